@@ -1,0 +1,41 @@
+// The weak features of the cascades, under the eight symmetries of the square window.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "facedetect/cascade/cascade_model.h"
+
+namespace zel::facedetect {
+
+struct FdEvalContext;
+
+// Computes one feature of the window and returns the entry that it selects in the record's table.
+using FeatureEvaluator = int32_t (*)(const FdEvalContext&, const WeakFeature&);
+using FeatureGroupTable = std::array<FeatureEvaluator, kFeatureTypeCount>;
+
+// Everything that is fixed for one window.
+struct FdEvalContext {
+    const uint32_t* integral;
+    // Index of the entry above and left of the window's first pixel. It lies outside the image for a half window that
+    // sticks out of it; the entries that a model reads never do.
+    ptrdiff_t integralOrigin;
+    int32_t integralStride;
+    int32_t scale;  // pixels per window unit, Q10
+    int32_t roll;
+    int32_t cellStep;  // side of a census cell in pixels
+    int32_t rowStep;   // cellStep rows of entries
+    int32_t windowSize;
+    int32_t varianceNorm;   // 1024 over the window's standard deviation
+    int32_t scaleGain;      // 1024 over the pixels in a square unit
+    int32_t missTolerance;  // 0 for a strict cascade
+    const FeatureGroupTable* featureTable;
+    const int16_t* lutBase;  // the tables of the model being run
+};
+
+// Group g reads the model mirrored when g is odd, and then turned clockwise by g / 2 quarter turns.
+inline constexpr int kFeatureGroupCount = 8;
+extern const std::array<FeatureGroupTable, kFeatureGroupCount> kFeatureGroups;
+
+}  // namespace zel::facedetect

@@ -1,0 +1,17 @@
+// The soft cascade: a sum of weak features that must stay above a running threshold.
+#pragma once
+
+#include <cstdint>
+
+#include "facedetect/cascade/feature_evaluators.h"
+#include "facedetect/cascade/model_file.h"
+
+namespace zel::facedetect {
+
+inline constexpr int32_t kCascadeRejected = -1;
+
+// The window's score, 0 or more, or kCascadeRejected. `context.lutBase` is `cascade.luts()`.
+// With a miss tolerance, a window that has passed the first eighth of the records may miss a few thresholds.
+int32_t CascadeEvaluate(const FdEvalContext& context, Cascade cascade);
+
+}  // namespace zel::facedetect
