@@ -1,0 +1,60 @@
+// Stands between a test program and the driver. A definition in the program wins over the driver's, also for the
+// calls of the shared library; each one here passes the call on.
+#include "glsupport/driver_hooks.h"
+
+#include <dlfcn.h>
+
+#include <atomic>
+
+namespace {
+
+std::atomic<GLenum> loweredLimit = GL_NONE;
+std::atomic<GLint> loweredValue = 0;
+std::atomic<int> compiledShaders = 0;
+
+template <typename Function>
+Function* DriverFunction(const char* name) {
+    return reinterpret_cast<Function*>(eglGetProcAddress(name));
+}
+
+}  // namespace
+
+#pragma GCC visibility push(default)
+extern "C" {
+
+void glGetIntegerv(GLenum name, GLint* values) {
+    static auto* const driver = DriverFunction<decltype(glGetIntegerv)>("glGetIntegerv");
+    driver(name, values);
+    if (name == loweredLimit) *values = loweredValue;
+}
+
+void glCompileShader(GLuint shader) {
+    static auto* const driver = DriverFunction<decltype(glCompileShader)>("glCompileShader");
+    ++compiledShaders;
+    driver(shader);
+}
+
+// Mesa is not built with ThreadSanitizer, which therefore misses its synchronisation.
+const char* __tsan_default_suppressions() {
+    return "race:swrast_dri.so\nmutex:swrast_dri.so\n";
+}
+
+}  // extern "C"
+#pragma GCC visibility pop
+
+namespace zel::test {
+
+ScopedGlLimit::ScopedGlLimit(GLenum limit, GLint value) {
+    loweredValue = value;
+    loweredLimit = limit;
+}
+
+ScopedGlLimit::~ScopedGlLimit() {
+    loweredLimit = GL_NONE;
+}
+
+int CompiledShaderCount() {
+    return compiledShaders;
+}
+
+}  // namespace zel::test
