@@ -1,0 +1,49 @@
+// Expands a reduced mask over a region of the frame, bilinearly and a short run of pixels at a time.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "common/plane.h"
+
+namespace zel::cpudraw {
+
+// The region is walked in whole cells of 2^shift pixels a side, one for each mask value; what is left over at its right
+// and bottom has no weight. A weight equals the mask value at its cell's top left corner and moves towards the values
+// to the right and below. The last cell of a row is level from left to right.
+struct MaskWalk {
+    enum class LastCellRow {
+        kRepeatsPrevious,  // It has the weights of the row of cells above it.
+        kLevel,            // It is level from top to bottom.
+    };
+
+    Plane<const uint8_t> mask;  // Covers the frame from (0, 0). Beyond it the nearest value repeats.
+    int shift = 0;              // At most kLargestShift.
+    Rect region;                // In frame pixels.
+    LastCellRow lastCellRow = LastCellRow::kRepeatsPrevious;
+
+    static constexpr int kLargestShift = 8;
+    static constexpr int32_t kRunLength = 1 << kLargestShift;
+
+    // Calls `visit(Point start, std::span<const uint8_t> weights)` for runs along every `rowStep`-th row.
+    template <typename Visit>
+    void ForEachRun(Visit visit, int32_t rowStep = 1) const {
+        const int32_t width = region.width >> shift << shift;
+        const int32_t height = region.height >> shift << shift;
+        std::array<uint8_t, kRunLength> buffer;
+        for (int32_t y = 0; y < height; y += rowStep) {
+            for (int32_t x = 0; x < width; x += kRunLength) {
+                const std::span<uint8_t> weights = std::span(buffer).first(std::min(kRunLength, width - x));
+                Expand({x, y}, weights);
+                visit(region.origin() + Point{x, y}, std::span<const uint8_t>(weights));
+            }
+        }
+    }
+
+private:
+    void Expand(Point offset, std::span<uint8_t> weights) const;
+};
+
+}  // namespace zel::cpudraw
