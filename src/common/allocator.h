@@ -70,7 +70,7 @@ Result<Owned<T>> New(Allocator& allocator, Arguments&&... arguments) {
 struct ComponentDeleter {
     template <typename T>
     void operator()(T* component) const {
-        component->ops->Destroy(component);
+        static_cast<void>(component->ops->Destroy(component));
     }
 };
 
