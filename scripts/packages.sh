@@ -9,7 +9,7 @@ declare -A groups=(
     [ci]="clang-format-14 clang-14 libclang-rt-14-dev"
     [armv7]="g++-arm-linux-gnueabihf qemu-user googletest"
     [training]="libeigen3-dev libopenblas-dev"
-    [classifier-training]="python3-torch python3-numpy"
+    [classifier-training]="python3-torch python3-numpy python3-pil"
     [bench]="libbenchmark-dev libdlib-dev libopencv-imgproc-dev"
 )
 
