@@ -19,6 +19,12 @@ constexpr T RoundShift(T value, int bits) {
     return ((value >> (bits - 1)) + 1) >> 1;
 }
 
+// The same with halves away from zero.
+template <std::signed_integral T>
+constexpr T RoundShiftAway(T value, int bits) {
+    return RoundShift<T>(value - (value < 0), bits);
+}
+
 // Truncates towards zero, saturates at the limits of the type and takes NaN as 0, as ARM's conversion does.
 template <std::integral Integer = int32_t, std::floating_point Float>
 constexpr Integer SaturatingCast(Float value) {

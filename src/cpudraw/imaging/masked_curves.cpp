@@ -52,14 +52,17 @@ Result<MaskWalk> WalkEighths(const ZelImage& frame, const Rect& rect, Plane<cons
 
 }  // namespace
 
+Rect CurveRegion(const ZelImage& frame, const Rect& rect) {
+    return PlaneCountOf(frame.format) == 1 ? AlignToChroma(rect, frame.format) : SnapToGrid(rect, SizeOf(frame));
+}
+
 ZelStatus ApplyCurvesMasked(const ZelImage& frame, const Rect& rect, const YuvCurves& curves,
                             Plane<const uint8_t> mask) {
     if (!HasPixels(frame) || mask.empty() || rect.x < 0 || rect.y < 0) return ZEL_INVALID_ARG;
     const YuvChannels channels = ChannelsOf(frame);
     if (channels.u.empty() || frame.format == ZEL_IMG_444_PACKED) return ZEL_NOT_SUPPORTED;
 
-    const bool packed = PlaneCountOf(frame.format) == 1;
-    const Rect region = packed ? AlignToChroma(rect, frame.format) : SnapToGrid(rect, SizeOf(frame));
+    const Rect region = CurveRegion(frame, rect);
     const int shift = std::bit_width(static_cast<uint32_t>(std::max(frame.width / mask.width, 1) - 1));
     if (!IsWellFormed(frame) || !LiesInside(region, SizeOf(frame))) return ZEL_INVALID_ARG;
     if (shift > MaskWalk::kLargestShift) return ZEL_INVALID_ARG;

@@ -23,6 +23,9 @@ constexpr uint8_t MoveTowards(int32_t value, int32_t target, int32_t weight) {
 ZelStatus ApplyCurvesMasked(const ZelImage& frame, const Rect& rect, const YuvCurves& curves,
                             Plane<const uint8_t> mask);
 
+// The pixels that ApplyCurvesMasked works on for `rect`. It refuses a rectangle so small that there are none.
+Rect CurveRegion(const ZelImage& frame, const Rect& rect);
+
 // The luma alone, dark or not. The mask has an eighth of the frame's width.
 ZelStatus ApplyLumaCurveMasked(const ZelImage& frame, const Rect& rect, const Curve& curve, Plane<const uint8_t> mask);
 

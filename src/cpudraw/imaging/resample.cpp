@@ -39,26 +39,7 @@ struct Taps {
 };
 
 void ResizeChannelBilinear(Channel<const uint8_t> source, Channel<uint8_t> destination) {
-    const int32_t stepX = source.width * 256 / destination.width;
-    const int32_t stepY = source.height * 256 / destination.height;
-    const auto mix = [](int32_t first, int32_t second, int32_t weight) {
-        return first * 256 + (second - first) * weight;
-    };
-
-    for (int32_t y = 0; y < destination.height; ++y) {
-        const Taps rows(y * stepY, source.height);
-        const uint8_t* upper = source.Row(rows.first);
-        const uint8_t* lower = source.Row(rows.second);
-        uint8_t* resized = destination.Row(y);
-        for (int32_t x = 0; x < destination.width; ++x) {
-            const Taps columns(x * stepX, source.width);
-            const int32_t left = columns.first * source.step;
-            const int32_t right = columns.second * source.step;
-            const int32_t value = mix(mix(upper[left], upper[right], columns.weight),
-                                      mix(lower[left], lower[right], columns.weight), rows.weight);
-            resized[x * destination.step] = static_cast<uint8_t>(RoundShift(value, 16));
-        }
-    }
+    ResizeBilinearPart(source, destination.size(), {}, destination);
 }
 
 void ResizePlaneNearest(Plane<const uint8_t> source, Plane<uint8_t> destination, SamplingSteps steps) {
@@ -74,6 +55,29 @@ int32_t RoundPosition(int64_t positionQ16) {
 }
 
 }  // namespace
+
+void ResizeBilinearPart(Channel<const uint8_t> source, Size size, Point origin, Channel<uint8_t> destination) {
+    const int32_t stepX = source.width * 256 / size.width;
+    const int32_t stepY = source.height * 256 / size.height;
+    const auto mix = [](int32_t first, int32_t second, int32_t weight) {
+        return first * 256 + (second - first) * weight;
+    };
+
+    for (int32_t y = 0; y < destination.height; ++y) {
+        const Taps rows((origin.y + y) * stepY, source.height);
+        const uint8_t* upper = source.Row(rows.first);
+        const uint8_t* lower = source.Row(rows.second);
+        uint8_t* resized = destination.Row(y);
+        for (int32_t x = 0; x < destination.width; ++x) {
+            const Taps columns((origin.x + x) * stepX, source.width);
+            const int32_t left = columns.first * source.step;
+            const int32_t right = columns.second * source.step;
+            const int32_t value = mix(mix(upper[left], upper[right], columns.weight),
+                                      mix(lower[left], lower[right], columns.weight), rows.weight);
+            resized[x * destination.step] = static_cast<uint8_t>(RoundShift(value, 16));
+        }
+    }
+}
 
 void ResizeBilinear(Plane<const uint8_t> source, Plane<uint8_t> destination) {
     ResizeChannelBilinear(Channel<const uint8_t>::Of(source), Channel<uint8_t>::Of(destination));
