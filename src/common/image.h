@@ -6,6 +6,7 @@
 #include "common/allocator.h"
 #include "common/geometry.h"
 #include "common/plane.h"
+#include "common/yuv.h"
 #include "zel/zel.h"
 
 namespace zel {
@@ -81,6 +82,23 @@ struct YuvChannels {
 
 // A grey image has only `y`; an RGB, four-byte or unknown format has none.
 YuvChannels ChannelsOf(const ZelImage& image);
+
+// The colour of any pixel of a YUV image, whatever its layout.
+class YuvPixels {
+public:
+    explicit YuvPixels(const ZelImage& image)
+        : channels_(ChannelsOf(image)), shiftX_(ChromaShiftX(image.format)), shiftY_(ChromaShiftY(image.format)) {}
+
+    Yuv At(int32_t x, int32_t y) const {
+        const Point chroma{x >> shiftX_, y >> shiftY_};
+        return {channels_.y.At(x, y), channels_.u.At(chroma.x, chroma.y), channels_.v.At(chroma.x, chroma.y)};
+    }
+
+private:
+    YuvChannels channels_;
+    int shiftX_;
+    int shiftY_;
+};
 
 // A view of `rect`, which lies inside the image and is aligned to its chroma.
 ZelImage CropImage(const ZelImage& image, const Rect& rect);

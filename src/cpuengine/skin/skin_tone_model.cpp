@@ -1,0 +1,169 @@
+#include "cpuengine/skin/skin_tone_model.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+
+#include "common/eigen_solver.h"
+#include "common/fixed_point.h"
+#include "common/image.h"
+
+namespace zel::cpuengine {
+namespace {
+
+constexpr int32_t kOneQ7 = 128;
+constexpr int32_t kLatticeStep = 4;
+
+// The drawing accepts chroma within a reach of typical skin that grows with |toneOffset|. Without the cap, skin as
+// colourful as kToneOrigin would shrink that reach to nothing and go uncorrected.
+constexpr double kToneOrigin = 2300;
+constexpr double kToneOffsetCap = -700;
+constexpr double kTonePreviousShare = 0.75;
+
+int32_t SquaredSaturation(int32_t u, int32_t v) {
+    return (u - kNeutralChroma) * (u - kNeutralChroma) + (v - kNeutralChroma) * (v - kNeutralChroma);
+}
+
+Matrix3Q16 CovarianceMatrix(const SkinSums& sums) {
+    // The two products may wrap where their difference does not.
+    const auto covariance = [count = static_cast<uint64_t>(sums.count)](uint64_t products, uint64_t first,
+                                                                        uint64_t second) {
+        const auto scatter = static_cast<int64_t>(count * products - first * second);
+        const auto divisor = static_cast<int64_t>(count);
+        return int64_t{static_cast<int32_t>(scatter / divisor / divisor)} * 65536;
+    };
+    const int64_t yu = covariance(sums.yu, sums.y, sums.u);
+    const int64_t yv = covariance(sums.yv, sums.y, sums.v);
+    const int64_t uv = covariance(sums.uv, sums.u, sums.v);
+    return {{{covariance(sums.yy, sums.y, sums.y), yu, yv},
+             {yu, covariance(sums.uu, sums.u, sums.u), uv},
+             {yv, uv, covariance(sums.vv, sums.v, sums.v)}}};
+}
+
+double MeanOnAxis(const SkinToneModel& model, int axis) {
+    return model.axes[0][axis] * model.meanY + model.axes[1][axis] * model.meanU + model.axes[2][axis] * model.meanV;
+}
+
+// How far colours lie from the mean along one axis, in Q7, and how that is distributed over a face.
+class AxisDeviation {
+public:
+    AxisDeviation(const SkinToneModel& model, int axis)
+        : weightY_(ToQ7(model.axes[0][axis])),
+          weightU_(ToQ7(model.axes[1][axis])),
+          weightV_(ToQ7(model.axes[2][axis])),
+          mean_(ToQ7(MeanOnAxis(model, axis))) {}
+
+    int32_t Of(Yuv color) const {
+        return std::abs(color.y * weightY_ + color.u * weightU_ + color.v * weightV_ - mean_);
+    }
+
+    // First the range is found, from a part of the face; then all of the face is counted.
+    void WidenRange(Yuv color) {
+        lowest_ = std::min(lowest_, Of(color));
+        highest_ = std::max(highest_, Of(color));
+    }
+
+    void Count(Yuv color) {
+        if (highest_ <= lowest_) return;
+        const int64_t bin = RoundShift(int64_t{Of(color) - lowest_} * kSteps * kOneQ7 / (highest_ - lowest_), 7);
+        if (bin <= kSteps) ++histogram_[static_cast<size_t>(std::max<int64_t>(bin, 0))];
+    }
+
+    // The deviation, in levels, just below which `rank` of the counted colours lie.
+    double LevelAt(int64_t rank) const {
+        if (highest_ <= lowest_) return 0;
+        int32_t bin = 0;
+        for (int64_t counted = 0; bin <= kSteps; ++bin) {
+            counted += histogram_[bin];
+            if (counted >= std::max<int64_t>(rank, 1)) break;
+        }
+        return (std::max(bin - 1, 0) * (highest_ - lowest_) / kSteps + lowest_) / double{kOneQ7};
+    }
+
+private:
+    static constexpr int32_t kSteps = 100;
+
+    static int32_t ToQ7(double value) { return static_cast<int32_t>(value * kOneQ7); }
+
+    int32_t weightY_, weightU_, weightV_, mean_;
+    int32_t lowest_ = std::numeric_limits<int32_t>::max();
+    int32_t highest_ = 0;
+    std::array<uint32_t, kSteps + 1> histogram_{};
+};
+
+double ContrastClass(double meanY, Size crop, Size imageSize) {
+    const bool fillsAThird = std::abs(imageSize.shorterSide() / 3 - crop.shorterSide()) < 10;
+    return meanY < 55 || (meanY < 100 && fillsAThird) ? 20 : 60;
+}
+
+double SaturationClass(uint64_t meanSquaredSaturation) {
+    const uint32_t score = 53 * IntSqrt(meanSquaredSaturation) + 345;
+    return score >= 2600 ? 17 : 7 * (score / 100) / 10;
+}
+
+}  // namespace
+
+void FitSkinColor(const SkinSums& sums, Mode mode, SkinToneModel& model) {
+    const auto meanY = static_cast<int32_t>(sums.y / sums.count);
+    const auto meanU = static_cast<int32_t>(sums.u / sums.count);
+    const auto meanV = static_cast<int32_t>(sums.v / sums.count);
+    model.meanY = meanY;
+    model.meanU = meanU;
+    model.meanV = meanV;
+    model.lumaFloor = std::max(meanY - 40, 20);
+
+    const Matrix3Q16 axes = DecomposeSymmetric(CovarianceMatrix(sums)).vectors;
+    for (int component = 0; component < 3; ++component) {
+        for (int axis = 0; axis < 3; ++axis) {
+            // The axes of a singular covariance may be far from unit length.
+            const int64_t weight = std::clamp<int64_t>(axes[component][axis] >> 9, -2 * kOneQ7, 2 * kOneQ7);
+            model.axes[component][axis] = static_cast<double>(weight) / kOneQ7;
+        }
+    }
+    model.meanOnAxis0 = MeanOnAxis(model, 0);
+    model.meanOnAxis1 = MeanOnAxis(model, 1);
+
+    const double toneOffset = std::min(SquaredSaturation(meanU, meanV) - kToneOrigin, kToneOffsetCap);
+    model.toneOffset = mode == Mode::kStill ? toneOffset : Converge(model.toneOffset, toneOffset, kTonePreviousShare);
+}
+
+void MeasureSkinSpread(const ZelImage& image, const Rect& largestFace, SkinToneModel& model) {
+    if (IsSemiPlanar(image.format) || largestFace == Rect{}) {
+        model.spreadLimit = model.axis0Level = model.axis1Level = model.contrastClass = model.saturationClass = 0;
+        return;
+    }
+    const Rect crop = SkinCrop(largestFace, SizeOf(image));
+    const YuvPixels pixels(image);
+    AxisDeviation axis0(model, 0);
+    AxisDeviation axis1(model, 1);
+
+    int32_t spread = 0;
+    uint64_t saturationSum = 0;
+    uint64_t faceSamples = 0;
+    for (int32_t y = 0; y < image.height; y += kLatticeStep) {
+        for (int32_t x = 0; x < image.width; x += kLatticeStep) {
+            const Yuv color = pixels.At(x, y);
+            spread = std::max(spread, axis0.Of(color) + axis1.Of(color));
+            if (!crop.Contains(Point{x, y})) continue;
+            axis0.WidenRange(color);
+            axis1.WidenRange(color);
+            saturationSum += SquaredSaturation(color.u, color.v);
+            ++faceSamples;
+        }
+    }
+    model.spreadLimit = 2.0 * spread / kOneQ7;
+    model.contrastClass = ContrastClass(model.meanY, crop.size(), SizeOf(image));
+    model.saturationClass = SaturationClass(faceSamples == 0 ? 0 : saturationSum / faceSamples);
+
+    for (int32_t y = crop.y; y < crop.bottom(); ++y) {
+        for (int32_t x = crop.x; x < crop.right(); ++x) {
+            axis0.Count(pixels.At(x, y));
+            axis1.Count(pixels.At(x, y));
+        }
+    }
+    const int64_t rank = crop.area() * 1004 >> 10;  // 98 percent.
+    model.axis0Level = axis0.LevelAt(rank);
+    model.axis1Level = axis1.LevelAt(rank);
+}
+
+}  // namespace zel::cpuengine
