@@ -5,8 +5,6 @@
 namespace zel {
 namespace {
 
-constexpr int32_t kLongestSide = 65535;
-
 // Where a component's first sample lies and how far apart its samples are, in bytes.
 struct ComponentPlace {
     int plane = 0;
@@ -73,7 +71,7 @@ bool HasPixels(const ZelImage& image) {
 
 bool IsWellFormed(const ZelImage& image) {
     const Size size = SizeOf(image);
-    if (BytesPerPixel(image.format) == 0 || size.empty() || size.longerSide() > kLongestSide) return false;
+    if (BytesPerPixel(image.format) == 0 || size.empty() || size.longerSide() > kLongestImageSide) return false;
     if (AlignToChroma(Rect::Of(size), image.format).size() != size) return false;
     for (int i = 0; i < PlaneCountOf(image.format); ++i) {
         if (!image.planes[i].data || image.planes[i].stride < PlaneExtent(image.format, size, i).width) return false;
@@ -122,7 +120,7 @@ void CopyChannel(Channel<const uint8_t> source, Channel<uint8_t> destination) {
 }
 
 Result<OwnedImage> OwnedImage::Create(Allocator& allocator, ZelImageFormat format, Size size) {
-    if (size.empty() || size.longerSide() > kLongestSide) return ZEL_INVALID_ARG;
+    if (size.empty() || size.longerSide() > kLongestImageSide) return ZEL_INVALID_ARG;
     if (BytesPerPixel(format) == 0) return ZEL_FMT_NOT_SUPPORTED;
 
     uint64_t totalBytes = 0;

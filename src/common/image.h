@@ -11,6 +11,9 @@
 
 namespace zel {
 
+// Positions inside an image fit 16.16.
+inline constexpr int32_t kLongestImageSide = 65535;
+
 // RGB layouts that only work images have.
 inline constexpr ZelImageFormat kImageRgbAlt = 0x50000009;  // Three bytes a pixel; the rest have four.
 inline constexpr ZelImageFormat kImageRgbaAlt1 = 0x50000003;
@@ -63,7 +66,7 @@ Size PlaneExtent(ZelImageFormat format, Size size, int plane);
 // Whether the image has a size, a format and at least one plane with a pointer and a stride.
 bool HasPixels(const ZelImage& image);
 
-// Whether every pixel can be addressed: a known format, sides from 1 to 65535 that the format's chroma divides, and
+// Whether every pixel can be addressed: a known format, legal sides that the format's chroma divides, and
 // each of its planes present with a stride of at least a row.
 bool IsWellFormed(const ZelImage& image);
 
