@@ -11,7 +11,7 @@ ZelStatus Logged(ZelStatus status, const char* what) {
 }
 
 ZelStatus RunCpuPipeline(CpuDrawEngine& cpu, CorrectionParams& params, const ZelImage& frame) {
-    return Logged(cpu.ops->CpuDrawProcessImage(&cpu, &params, &frame), "CPU Draw process image error");
+    return Logged(cpu.ops->ProcessImage(&cpu, &params, &frame), "CPU Draw process image error");
 }
 
 // Spots go first, before smoothing spreads them. The GPU holds the frame from before, so it is uploaded again.

@@ -1,7 +1,6 @@
 #include "engine/face_finder.h"
 
 #include "common/log.h"
-#include "common/trigonometry.h"
 #include "engine/eye_pairs.h"
 
 namespace zel::engine {
@@ -69,10 +68,13 @@ const FdExternalFace* ChainHints(const Faces& hints, std::array<FdExternalFace, 
 }  // namespace
 
 int32_t MapFrameAngle(int32_t angle, uint32_t createFlags) {
-    if (!IsKnownAngle(angle)) return angle;
-    if (createFlags & ZEL_FLAG_MIRROR) angle = -angle;
-    if (createFlags & ZEL_FLAG_FLIP) angle = 180 - angle;
-    return WrapDegrees(angle);
+    const bool mirror = createFlags & ZEL_FLAG_MIRROR;
+    const bool flip = createFlags & ZEL_FLAG_FLIP;
+    if (angle == -180 || angle == INT32_MIN) return angle;
+    if (mirror && flip) return angle > 0 ? angle - 180 : angle + 180;
+    if (mirror) return angle == 180 ? angle : -angle;
+    if (flip) return angle < 0 ? -180 - angle : 180 - angle;
+    return angle;
 }
 
 ZelStatus FaceFinder::ReserveHeap(Size imageSize) {

@@ -1,17 +1,14 @@
 #include "support/shipped_tuning.h"
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "engine/tuning/tuning_reader.h"
+#include "photo/shipped_tuning.h"
 
 namespace zel::test {
 
 const std::string& TuningXml() {
-    static const std::string xml =
-        (std::ostringstream() << std::ifstream(ZEL_SOURCE_DIR "/data/tuning.xml").rdbuf()).str();
-    return xml;
+    return photo::ShippedTuningXml();
 }
 
 const ZelTuningInterface& Tuning() {
