@@ -43,7 +43,8 @@ void Process(ZelEngineCtx* engine, photo::Frame& frame, int32_t frameId) {
 
 // Gives their number.
 int ReportFaces(ZelEngineCtx* engine, const Options& options, const std::string& prefix) {
-    static constexpr const char* kCategories[] = {"unclassified", "baby boy", "baby girl", "boy", "girl", "man", "woman"};
+    static constexpr const char* kCategories[] = {"unclassified", "baby boy", "baby girl", "boy",
+                                                  "girl",         "man",      "woman"};
     ZelFace faces[ZEL_MAX_FACES];
     ZelFaceList list{ZEL_MAX_FACES, 0, faces};
     Check(engine->ops->GetFaces(engine, &list), "get the faces");
@@ -83,7 +84,8 @@ void BeautifyVideo(const Options& options, const fs::path& output) {
         ReportFaces(engine.get(), options, "frame " + std::to_string(frames) + ": ");
         writer.Write(frame);
         ++frames;
-        if (terminal || frames % kFramesPerProgressLine == 0) std::fprintf(stderr, "%d frames%c", frames, terminal ? '\r' : '\n');
+        if (terminal || frames % kFramesPerProgressLine == 0)
+            std::fprintf(stderr, "%d frames%c", frames, terminal ? '\r' : '\n');
     }
     std::fprintf(stderr, "%d frames written\n", frames);
 }
@@ -114,7 +116,8 @@ private:
 int main(int argc, char** argv) try {
     const Options options = ParseOptions(argc, argv);
     const bool video = options.input.extension() == ".y4m";
-    if (video != (options.output.extension() == ".y4m")) throw std::runtime_error("input and output must both be .y4m, or both be pictures");
+    if (video != (options.output.extension() == ".y4m"))
+        throw std::runtime_error("input and output must both be .y4m, or both be pictures");
     const PendingFile output(options.output);
     (video ? BeautifyVideo : BeautifyStill)(options, output.path());
     output.Commit();

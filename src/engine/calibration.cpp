@@ -14,7 +14,8 @@ ZelStatus Calibrate(Allocator& allocator, const char* directory) {
     constexpr uint32_t kConversionFlags = kQzGlCalibration | 0x200000;  // With a downloader kind, which goes unused.
 
     ZEL_TRY_ASSIGN(const Owned<ZelTuningInterface> tuning, New<ZelTuningInterface>(allocator));
-    if (directory) std::string_view(directory).copy(tuning->Bin_File_Saving_Path, sizeof tuning->Bin_File_Saving_Path - 1);
+    if (directory)
+        std::string_view(directory).copy(tuning->Bin_File_Saving_Path, sizeof tuning->Bin_File_Saving_Path - 1);
     ZEL_TRY_ASSIGN(const gl::OglCtx context, gl::OglCtx::Create());
 
     // Each library writes its cache as it is created.

@@ -55,7 +55,8 @@ ZelStatus DrawCpuOnlyEffects(CpuDrawEngine& cpu, const DrawRequest& request) {
         wanted |= levels.eenh || levels.spotligs || levels.lipsperf || levels.tw || levels.bl || levels.eybr;
     }
     if (!wanted) return ZEL_OK;
-    return Logged(RunCpuPipeline(cpu, rest, request.frame), "ProcessImage - Step3: CPU draw completed with error status:");
+    return Logged(RunCpuPipeline(cpu, rest, request.frame),
+                  "ProcessImage - Step3: CPU draw completed with error status:");
 }
 
 }  // namespace
@@ -71,7 +72,8 @@ ZelStatus DrawOnGpu(GpuThread& gpu, const DrawRequest& request) {
 }
 
 ZelStatus DrawStillOnBoth(CpuDrawEngine& cpu, GpuThread& gpu, const DrawRequest& request) {
-    const ZelStatus steps[] = {RemoveSpots(cpu, gpu, request), DrawOnGpu(gpu, request), DrawCpuOnlyEffects(cpu, request)};
+    const ZelStatus steps[] = {RemoveSpots(cpu, gpu, request), DrawOnGpu(gpu, request),
+                               DrawCpuOnlyEffects(cpu, request)};
     for (const ZelStatus status : steps) ZEL_TRY(status);
     return ZEL_OK;
 }

@@ -8,12 +8,12 @@
 #include "engine/version.h"
 
 // Logs a failed step of creation with the status's name, and returns the status.
-#define ZEL_TRY_CREATE(expression, message)                                      \
-    do {                                                                         \
-        if (const ZelStatus failure = (expression); failure != ZEL_OK) {         \
+#define ZEL_TRY_CREATE(expression, message)                                     \
+    do {                                                                        \
+        if (const ZelStatus failure = (expression); failure != ZEL_OK) {        \
             ZEL_LOGE("%s: " message, kLogName, GetStatusName(failure).c_str()); \
-            return failure;                                                      \
-        }                                                                        \
+            return failure;                                                     \
+        }                                                                       \
     } while (false)
 
 namespace zel::engine {
@@ -195,7 +195,8 @@ ZelStatus Engine::Resume(Size size, ZelImageFormat format) {
     const std::lock_guard processLock(processLock_);
     ZEL_TRY(ResumeDetection(size, format));
     ZEL_LOGI("Resume:SetPreviewSize: %dx%d", size.width, size.height);
-    if (const ZelStatus status = gpu_ ? gpu_->SetSizes(ProcessingSize(size, flags_), format) : ZEL_OK; status != ZEL_OK) {
+    if (const ZelStatus status = gpu_ ? gpu_->SetSizes(ProcessingSize(size, flags_), format) : ZEL_OK;
+        status != ZEL_OK) {
         ZEL_LOGE("Resume failure!");
         return status;
     }
@@ -219,12 +220,17 @@ ZelStatus Engine::ResumeDetection(Size frameSize, ZelImageFormat format) {
         ZEL_LOGE("SetPreviewSize: Eye detector creation error:%d! ", ZEL_FAIL);
         return ZEL_FAIL;
     }
-    // The new detector numbers its faces afresh, and they must not inherit the categories of the old ones.
-    ZEL_TRY(classifier_->ops->FcResetHistory(classifier_.get()));
+    ZEL_TRY(ForgetTrackedFaces());
 
     const ZelStatus status = cpuEngine_ ? SetPreviewSize(*cpuEngine_, size) : ZEL_OK;
     if (status != ZEL_OK) ZEL_LOGE("SetPreviewSize: CPU engine setPreviewSize error:%d! ", status);
     return status;
+}
+
+// A new detector numbers its faces afresh, and they must not inherit the points and categories of the old ones.
+ZelStatus Engine::ForgetTrackedFaces() {
+    landmarkDetector_->ops->ReleaseWorkBuffers(landmarkDetector_.get());
+    return classifier_->ops->FcResetHistory(classifier_.get());
 }
 
 void Engine::SetShowFaceRectangles(int32_t showFaces, int32_t showEyes) {

@@ -58,6 +58,7 @@ private:
     ZelStatus CreateModels();
     ZelStatus StartWorkers();
     ZelStatus ResumeDetection(Size frameSize, ZelImageFormat format);
+    ZelStatus ForgetTrackedFaces();
     void ReleaseZelEngine();
 
     // Requests; the first five need processLock_.

@@ -54,8 +54,11 @@ std::array<Rect, 2> EyeBoxes(const FdFaceResult& result, bool still) {
 Faces EyePairsToFaces(std::span<const FdFaceResult> results, bool still) {
     Faces faces;
     for (const FdFaceResult& result : results) {
-        faces.push_back(
-            {.id = result.id, .rect = result.rect, .eyes = EyeBoxes(result, still), .yaw = result.yaw, .roll = result.roll});
+        faces.push_back({.id = result.id,
+                         .rect = result.rect,
+                         .eyes = EyeBoxes(result, still),
+                         .yaw = result.yaw,
+                         .roll = result.roll});
     }
     return faces;
 }

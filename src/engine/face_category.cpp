@@ -34,10 +34,12 @@ Result<Component<FcClassifier>> CreateFaceClassifier(Allocator& allocator, bool 
 }
 
 Result<Classification> ClassifyFace(FcClassifier& classifier, const CorrectionFace& face, Plane<const uint8_t> luma) {
-    const FcFace described{.eye1 = face.eyes[0].centre(), .eye2 = face.eyes[1].centre(), .id = face.id, .roll = face.roll};
+    const FcFace described{
+        .eye1 = face.eyes[0].centre(), .eye2 = face.eyes[1].centre(), .id = face.id, .roll = face.roll};
     const ZelImage image = GrayImageOf(luma);
     const FcResult* result = nullptr;
-    if (const ZelStatus status = classifier.ops->FcClassify(&classifier, &described, &image, &result); status != ZEL_OK) {
+    if (const ZelStatus status = classifier.ops->FcClassify(&classifier, &described, &image, &result);
+        status != ZEL_OK) {
         ZEL_LOGW("%s: Face Classification ended with %s", __func__, GetStatusName(status).c_str());
         if (status == ZEL_NO_SYSTEM_RESOURCES) return status;
         return Classification{};

@@ -144,7 +144,8 @@ ZelStatus FaceFinder::DetectEyePairs(const FdImage& image, const FdExternalFace*
         ZEL_LOGE("DetectEyePairs error %s", GetDetectorStatusName(status).c_str());
         return ZEL_FAIL;
     }
-    for (const FdFaceResult* face = nullptr; !results.full() && (face = detector_->ops->NextFace(detector_.get(), face));) {
+    for (const FdFaceResult* face = nullptr;
+         !results.full() && (face = detector_->ops->NextFace(detector_.get(), face));) {
         results.push_back(*face);
     }
     ZEL_LOGV("%d faces detected", static_cast<int>(results.size()));
@@ -155,7 +156,8 @@ Result<Faces> FaceFinder::Find(int32_t mappedAngle, const Faces& hints) {
     if (!detector_) return Faces{};
     std::array<FdExternalFace, kMaxFaces> chain;
     Results results;
-    ZEL_TRY(DetectEyePairs(DetectorImage(image(), orientationEnabled_ ? mappedAngle : 0), ChainHints(hints, chain), results));
+    ZEL_TRY(DetectEyePairs(DetectorImage(image(), orientationEnabled_ ? mappedAngle : 0), ChainHints(hints, chain),
+                           results));
     return EyePairsToFaces(results, flags_ & ZEL_FLAG_STILL);
 }
 

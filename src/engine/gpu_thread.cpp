@@ -35,7 +35,8 @@ GpuThread::~GpuThread() {
 
 ZelStatus GpuThread::Start(uint32_t createFlags, const ZelTuningInterface& tuning, Size size, ZelImageFormat format) {
     Result<Owned<MT2_Thread>> worker = MT2_Init(allocator_);
-    ZEL_LOGD("Zel Create: Init thread GPU with status %s (%d)", GetStatusName(worker.status()).c_str(), worker.status());
+    ZEL_LOGD("Zel Create: Init thread GPU with status %s (%d)", GetStatusName(worker.status()).c_str(),
+             worker.status());
     ZEL_TRY_ASSIGN(worker_, std::move(worker));
 
     ZEL_TRY(Call([&] { return CreateOglCtx(createFlags, tuning); }));
@@ -88,8 +89,10 @@ ZelStatus GpuThread::GpuSetSizesProc(Size size, ZelImageFormat format) {
         return status;
     };
     ZelDrawEngine* const draw = drawEngine_.get();
-    ZEL_TRY(logged(draw->ops->setPreviewSize(draw, size.width, size.height), "ZEL GL: Unsupported preview size specified"));
-    ZEL_TRY(logged(draw->ops->setOutputSize(draw, size.width, size.height), "ZEL GL: Unsupported output size specified"));
+    ZEL_TRY(
+        logged(draw->ops->setPreviewSize(draw, size.width, size.height), "ZEL GL: Unsupported preview size specified"));
+    ZEL_TRY(
+        logged(draw->ops->setOutputSize(draw, size.width, size.height), "ZEL GL: Unsupported output size specified"));
     return logged(draw->ops->setImageFormat(draw, format), "ZEL GL: Invalid or unsupported format specified");
 }
 

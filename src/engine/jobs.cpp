@@ -7,7 +7,8 @@ namespace zel::engine {
 namespace {
 
 // The landmarks come from the frame's faces, which have not lost the precision of a round trip.
-void RescaleParams(CorrectionParams& params, const Scale& fromDetection, const Faces& frameFaces, const Scale& fromFrame) {
+void RescaleParams(CorrectionParams& params, const Scale& fromDetection, const Faces& frameFaces,
+                   const Scale& fromFrame) {
     for (size_t i = 0; i < params.faces.size(); ++i) {
         params.faces[i] = fromDetection(params.faces[i]);
         if (i < frameFaces.size()) params.faces[i].points = fromFrame(frameFaces[i].points);
@@ -48,7 +49,8 @@ ZelStatus Engine::DetectFacesCpu(ZelJob& job) {
 }
 
 ZelStatus Engine::Beautify(ZelJob& job) {
-    detectionWorker_.AwaitIdle();  // Its job may be on the same frame, and must see it before the analysis paints on it.
+    detectionWorker_
+        .AwaitIdle();  // Its job may be on the same frame, and must see it before the analysis paints on it.
     const std::lock_guard lock(detectLock_);
     const Settings settings = CurrentSettings();
 
@@ -113,8 +115,8 @@ ZelStatus Engine::Analyse(ZelJob& job, Faces& faces, const Levels& levels, const
     ZelCpuEngine* const analysis = cpuEngine_.get();
     const ZelImage& image = finder_.image();
     const Size frameSize = SizeOf(job.frame);
-    const ZelStatus analysed = analysis->ops->Process(analysis, &image, static_cast<uint32_t>(faces.size()), faces.data(),
-                                                      levels.data(), &settings.global);
+    const ZelStatus analysed = analysis->ops->Process(analysis, &image, static_cast<uint32_t>(faces.size()),
+                                                      faces.data(), levels.data(), &settings.global);
     if (!job.given.final) Publish(WithSteadiedBoxes(job.faces, faces, Scale(SizeOf(image), frameSize)));
     if (analysed != ZEL_OK) {
         ZEL_LOGE("ZEL CPU engine error %d!", analysed);

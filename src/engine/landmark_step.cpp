@@ -7,7 +7,7 @@ namespace zel::engine {
 namespace {
 
 constexpr int32_t kLongestReducedSide = 1280;
-constexpr int32_t kVideoWorkingScalePercent = 50;
+constexpr uint32_t kVideoSmoothingPercent = 50;
 
 Size ReducedSize(Size frame) {
     if (frame.longerSide() <= kLongestReducedSide) return frame;
@@ -22,21 +22,19 @@ Rect GrowToWholeFace(const Rect& rect) {
 }
 
 FfdFaceInput DescribeFace(const CorrectionFace& face, const Scale& toImage) {
-    FfdFaceInput input;
-    input.rect = GrowToWholeFace(toImage(face.rect));
-    input.roll = face.roll;
-    input.eye1 = toImage(face.eyes[0].centre());
-    input.eye2 = toImage(face.eyes[1].centre());
-    input.id = face.id;
-    input.yaw = face.yaw;
-    input.pitch = face.pitch;
-    return input;
+    return {.rect = GrowToWholeFace(toImage(face.rect)),
+            .roll = face.roll,
+            .eye1 = toImage(face.eyes[0].centre()),
+            .eye2 = toImage(face.eyes[1].centre()),
+            .id = static_cast<int32_t>(face.id),
+            .yaw = face.yaw,
+            .pitch = face.pitch};
 }
 
 void TakePoints(FfdDetector& detector, int32_t index, const LandmarkImage& image, FacePoints& points) {
     const FfdPoint* fitted = nullptr;
     int32_t count = 0;
-    if (detector.ops->FfdGetLandmarks(&detector, index, &fitted, &count) != ZEL_OK) return;
+    if (detector.ops->GetLandmarks(&detector, index, &fitted, &count) != ZEL_OK) return;
     const Scale toFrame(image.luma().size(), image.frameSize());
     for (int32_t i = 0; i < std::min(count, kFacePointCount); ++i) {
         points[i] = image.Snap(toFrame(Point{fitted[i].x, fitted[i].y}));
@@ -63,14 +61,13 @@ ZelStatus LandmarkImage::Capture(Allocator& allocator, const ZelImage& frame, Fi
 }
 
 Result<Component<FfdDetector>> CreateLandmarkDetector(Allocator& allocator, bool still) {
-    FfdConfig config;
-    config.flags = still ? 0 : kFfdTrackById;
-    config.workingScale = still ? 0 : kVideoWorkingScalePercent;
-    config.poolSize = kMaxFaces;
+    const FfdConfig config{
+        .flags = still ? 0u : kFfdTrack, .smoothingPercent = still ? 0 : kVideoSmoothingPercent, .poolSize = kMaxFaces};
     FfdDetector* detector = nullptr;
     if (const ZelStatus status = FfdGetInterface()->CreateFeatureDetector(&allocator, &config, &detector);
         status != ZEL_OK) {
-        ZEL_LOGE("CreateFeatureDetector: CreateFeatureDetector failed with error code %s", GetStatusName(status).c_str());
+        ZEL_LOGE("CreateFeatureDetector: CreateFeatureDetector failed with error code %s",
+                 GetStatusName(status).c_str());
         return status;
     }
     return Component<FfdDetector>(detector);
@@ -85,15 +82,17 @@ ZelStatus DetectFaceFeatures2(FfdDetector& detector, const LandmarkImage& image,
     bool outOfMemory = false;
     for (CorrectionFace& face : faces) {
         const FfdFaceInput input = DescribeFace(face, toImage);
-        const ZelStatus status = detector.ops->FfdQueueFace(&detector, &input);
+        const ZelStatus status = detector.ops->QueueFace(&detector, &input);
         if (status == ZEL_OK) queued.push_back(&face);
         outOfMemory |= status == ZEL_NO_SYSTEM_RESOURCES;
     }
     if (!queued.empty()) {
         const ZelImage gray = GrayImageOf(image.luma());
-        const ZelStatus status = detector.ops->FfdProcess(&detector, &gray);
+        const ZelStatus status = detector.ops->Process(&detector, &gray);
         outOfMemory |= status == ZEL_NO_SYSTEM_RESOURCES;
-        for (size_t i = 0; i < queued.size(); ++i) TakePoints(detector, static_cast<int32_t>(i), image, queued[i]->points);
+        for (size_t i = 0; i < queued.size(); ++i)
+            TakePoints(detector, static_cast<int32_t>(i), image, queued[i]->points);
+        if (status != ZEL_OK) detector.ops->FlushFaces(&detector);
     }
     return outOfMemory ? ZEL_NO_SYSTEM_RESOURCES : ZEL_OK;
 }

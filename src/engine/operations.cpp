@@ -44,7 +44,8 @@ ZelStatus DetectFaces(ZelEngineCtx* context, int32_t frameId, const ZelImage* fr
     return engine.DetectFaces(frameId, *frame, angle);
 }
 
-ZelStatus ProcessImage(ZelEngineCtx* context, int32_t frameId, const ZelImage* frame, ZelFaceList* faces, int32_t angle) {
+ZelStatus ProcessImage(ZelEngineCtx* context, int32_t frameId, const ZelImage* frame, ZelFaceList* faces,
+                       int32_t angle) {
     ZEL_LOGV("ProcessImage IN, angle:%d", angle);
     if (!context) return Refuse(ZEL_INVALID_ARG, "Null ZEL Engine context or heap!");
     Engine& engine = EngineOf(context);

@@ -104,7 +104,7 @@ ZelStatus Engine::OrientDetector(int32_t mappedAngle) {
         Publish({});
         return status;
     }
-    return classifier_->ops->FcResetHistory(classifier_.get());  // The new detector numbers its faces afresh.
+    return ForgetTrackedFaces();
 }
 
 Result<Owned<ZelJob>> Engine::NewJob(const ZelImage& frame, int32_t mappedAngle) {
@@ -133,8 +133,8 @@ Result<Owned<ZelJob>> Engine::ExchangeBeautificationJob(Owned<ZelJob> job) {
     InheritMemory(*job, previous.get());
     if (fitsAndClassifies() && !job->given.final) {
         const bool direct = frame.width == finder_.image().width;
-        ZEL_TRY(job->landmarkImage.Capture(allocator_, frame,
-                                           direct ? LandmarkImage::Fitting::kDirect : LandmarkImage::Fitting::kReduced));
+        ZEL_TRY(job->landmarkImage.Capture(
+            allocator_, frame, direct ? LandmarkImage::Fitting::kDirect : LandmarkImage::Fitting::kReduced));
     }
     beautificationWorker_.Post(cpuFullProcess, std::move(job));
     if (!still()) return previous;

@@ -29,7 +29,8 @@ struct Look {
 
 class Engine {
 public:
-    Engine(int width, int height, ZelImageFormat format, uint32_t flags, const std::string& tuning = ShippedTuningXml()) {
+    Engine(int width, int height, ZelImageFormat format, uint32_t flags,
+           const std::string& tuning = ShippedTuningXml()) {
         ZelEngineCtx* created = nullptr;
         Check("ZelEngineCreate", ZelEngineCreate(width, height, format, flags, tuning.c_str(), &created));
         context_.reset(created);
