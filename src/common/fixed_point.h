@@ -25,6 +25,14 @@ constexpr T RoundShiftAway(T value, int bits) {
     return RoundShift<T>(value - (value < 0), bits);
 }
 
+// These two keep the low 64 bits.
+constexpr int64_t WrappingProduct(int64_t a, int64_t b) {
+    return static_cast<int64_t>(static_cast<uint64_t>(a) * static_cast<uint64_t>(b));
+}
+constexpr int64_t WrappingSum(int64_t a, int64_t b) {
+    return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
+}
+
 // Truncates towards zero, saturates at the limits of the type and takes NaN as 0, as ARM's conversion does.
 template <std::integral Integer = int32_t, std::floating_point Float>
 constexpr Integer SaturatingCast(Float value) {

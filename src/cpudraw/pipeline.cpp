@@ -65,7 +65,7 @@ constexpr Stage kStages[] = {
     {RunLipsPerfect,      SomeFaceHas<&Levels::lipsperf>},
     {RunTeethWhitening,   SomeFaceHas<&Levels::tw>},
     // {RunBlush,            SomeFaceHas<&Levels::bl>},
-    // {RunEyeEnhancement,   SomeFaceHas<&Levels::eenh>},
+    {RunEyeEnhancement,   SomeFaceHas<&Levels::eenh>},
     // {RunEyeEnlargement,   SomeEyeHasLevel<&Params::circles>},
     // {RunSlimming,         SomeFaceHas<&Levels::slim, &Levels::noseslim>},
     // {RunDeflash,          WantsDeflash},

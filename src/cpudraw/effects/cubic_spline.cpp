@@ -19,14 +19,6 @@ int64_t SlopeQ16(Point from, Point to) {
 }
 
 // Far beyond the points the cubic terms outgrow 64 bits. The value means nothing there, but has to be defined.
-int64_t WrappingProduct(int64_t a, int64_t b) {
-    return static_cast<int64_t>(static_cast<uint64_t>(a) * static_cast<uint64_t>(b));
-}
-
-int64_t WrappingSum(int64_t a, int64_t b) {
-    return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
-}
-
 int64_t ProductQ16(int64_t a, int64_t b) {
     return WrappingProduct(a, b) >> 16;
 }

@@ -3,18 +3,13 @@
 #include "common/fixed_point.h"
 #include "common/trigonometry.h"
 #include "cpudraw/effects/working_scale.h"
+#include "cpudraw/imaging/position.h"
 #include "cpudraw/imaging/resample.h"
 
 namespace zel::cpudraw {
 namespace {
 
 constexpr uint8_t kOutside = 128;
-
-struct PositionQ16 {
-    int64_t x, y;
-
-    Point pixel() const { return {static_cast<int32_t>(x >> 16), static_cast<int32_t>(y >> 16)}; }
-};
 
 // Where the pixels of the patch lie in the frame at the working scale.
 class PatchMap {
