@@ -29,15 +29,15 @@ bool SomeEyeHasLevel(const Params& params) {
     return !params.faces.empty() && std::ranges::any_of(params.*kItems, [](const auto& eye) { return eye.level != 0; });
 }
 
-[[maybe_unused]] bool WantsSmoothing(const Params& params) {
+bool WantsSmoothing(const Params& params) {
     return params.sksm != 0 || SomeFaceHas<&Levels::sksm, &Levels::threeDlk>(params);
 }
 
-[[maybe_unused]] bool WantsLightOrColor(const Params& params) {
+bool WantsLightOrColor(const Params& params) {
     return params.lightStrength != 0 || params.colorStrength != 0;
 }
 
-[[maybe_unused]] bool WantsToning(const Params& params) {
+bool WantsToning(const Params& params) {
     return params.skto != 0 || SomeFaceHas<&Levels::skto>(params);
 }
 
@@ -45,7 +45,7 @@ bool SomeEyeHasLevel(const Params& params) {
     return params.deflash != 0;
 }
 
-[[maybe_unused]] bool WantsTint(const Params& params) {
+bool WantsTint(const Params& params) {
     return params.ctemp != kNeutralColorTemperature;
 }
 
@@ -57,16 +57,16 @@ struct Stage {
 // clang-format off
 constexpr Stage kStages[] = {
     // {RunSpotRemoval,      SomeFaceHas<&Levels::spotrem>},
-    // {RunEyeCircles,       SomeEyeHasLevel<&Params::regions>},
-    // {RunSkinSmoothing,    WantsSmoothing},
-    // {RunLightAndColor,    WantsLightOrColor},
+    {RunEyeCircles,       SomeEyeHasLevel<&Params::regions>},
+    {RunSkinSmoothing,    WantsSmoothing},
+    {RunLightAndColor,    WantsLightOrColor},
     // {RunSpotlight,        SomeFaceHas<&Levels::spotligs>},
-    // {RunSkinToning,       WantsToning},
+    {RunSkinToning,       WantsToning},
     {RunLipsPerfect,      SomeFaceHas<&Levels::lipsperf>},
     {RunTeethWhitening,   SomeFaceHas<&Levels::tw>},
     // {RunBlush,            SomeFaceHas<&Levels::bl>},
     {RunEyeEnhancement,   SomeFaceHas<&Levels::eenh>},
-    // {RunEyeEnlargement,   SomeEyeHasLevel<&Params::circles>},
+    {RunEyeEnlargement,   SomeEyeHasLevel<&Params::circles>},
     // {RunSlimming,         SomeFaceHas<&Levels::slim, &Levels::noseslim>},
     // {RunDeflash,          WantsDeflash},
     {RunColorTemperature, WantsTint},

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "common/face_geometry.h"
 #include "cpudraw/imaging/box_blur.h"
 #include "cpudraw/imaging/mask_walk.h"
 #include "cpudraw/imaging/masked_curves.h"
@@ -56,11 +57,13 @@ TEST_F(Imaging, SubImageViewDecimatesOneComponentOfAnyLayout) {
 }
 
 TEST_F(Imaging, EyesMustTouchTheFaceUnlessTheyAreEmpty) {
-    const Rect face{10, 10, 50, 50};
-    EXPECT_TRUE(IsRectInside(face, {60, 20, 5, 5}, {500, 0, 0, 5}, {100, 60}));
-    EXPECT_FALSE(IsRectInside(face, {}, {61, 20, 5, 5}, {100, 60}));
-    EXPECT_FALSE(IsRectInside(face, {20, 58, 5, 5}, {}, {100, 60}));
-    EXPECT_FALSE(IsRectInside(face, {}, {}, {100, 59}));
+    const auto face = [](Rect firstEye, Rect secondEye) {
+        return CorrectionFace{1, {10, 10, 50, 50}, {firstEye, secondEye}};
+    };
+    EXPECT_TRUE(IsRectInside(face({60, 20, 5, 5}, {500, 0, 0, 5}), {100, 60}));
+    EXPECT_FALSE(IsRectInside(face({}, {61, 20, 5, 5}), {100, 60}));
+    EXPECT_FALSE(IsRectInside(face({20, 58, 5, 5}, {}), {100, 60}));
+    EXPECT_FALSE(IsRectInside(face({}, {}), {100, 59}));
 }
 
 TEST_F(Imaging, BilinearResizeInterpolatesAndHonoursStrides) {

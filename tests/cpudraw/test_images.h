@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "common/correction_params.h"
 #include "common/image.h"
 
 namespace zel::test {
@@ -41,6 +42,28 @@ public:
         return image;
     }
 
+    // A chroma sample takes the colour of the last of its pixels.
+    template <typename Paint>
+    static PaddedImage Painted(ZelImageFormat format, Size size, Paint colorAt) {
+        PaddedImage image(format, size);
+        const auto [luma, u, v] = image.channels();
+        for (int y = 0; y < size.height; ++y) {
+            for (int x = 0; x < size.width; ++x) {
+                const Yuv color = colorAt(x, y);
+                luma.At(x, y) = color.y;
+                u.At(x >> ChromaShiftX(format), y >> ChromaShiftY(format)) = color.u;
+                v.At(x >> ChromaShiftX(format), y >> ChromaShiftY(format)) = color.v;
+            }
+        }
+        return image;
+    }
+
+    Yuv ColorAt(int x, int y) const {
+        const auto [luma, u, v] = channels();
+        const Point sample{x >> ChromaShiftX(image_.format), y >> ChromaShiftY(image_.format)};
+        return {luma.At(x, y), u.At(sample.x, sample.y), v.At(sample.x, sample.y)};
+    }
+
     const ZelImage& view() const { return image_; }
     Plane<uint8_t> plane() const { return LumaPlane(image_); }
     YuvChannels channels() const { return ChannelsOf(image_); }
@@ -54,6 +77,17 @@ private:
 
 inline constexpr ZelImageFormat kYuvLayouts[] = {ZEL_IMG_NV12,       ZEL_IMG_NV21, ZEL_IMG_I420, ZEL_IMG_422_PLANAR,
                                                  ZEL_IMG_444_PLANAR, ZEL_IMG_YUYV, ZEL_IMG_UYVY};
+
+// Skin of this chroma at any luma, with a spread limit of 50.
+inline SkinToneModel SkinModelAbout(int u, int v) {
+    SkinToneModel model;
+    model.axes = {{{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}};
+    model.meanOnAxis0 = u;
+    model.meanOnAxis1 = v;
+    model.spreadLimit = 50;
+    model.toneOffset = -2000;
+    return model;
+}
 
 // Row by row.
 inline std::vector<int> SamplesOf(Channel<const uint8_t> channel) {

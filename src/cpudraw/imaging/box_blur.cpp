@@ -93,14 +93,20 @@ private:
 ZelStatus BoxBlurStrided(Allocator& allocator, Channel<const uint8_t> source, int32_t kernel,
                          Channel<uint8_t> destination) {
     if (!source.data || !destination.data || source.data == destination.data) return ZEL_INVALID_ARG;
-    if (source.size() != destination.size() || kernel % 2 != 1 || kernel > kLargestClampedKernel)
-        return ZEL_INVALID_ARG;
-    if (kernel == 1 || source.empty()) {
-        CopyChannel(source, destination);
+    if (source.size() != destination.size()) return ZEL_INVALID_ARG;
+    return BoxBlurRows(allocator, source, kernel, 0, destination);
+}
+
+ZelStatus BoxBlurRows(Allocator& allocator, Channel<const uint8_t> source, int32_t kernel, int32_t firstRow,
+                      Channel<uint8_t> destination) {
+    if (kernel % 2 != 1 || kernel > kLargestClampedKernel) return ZEL_INVALID_ARG;
+    if (kernel == 1 || destination.empty()) {
+        CopyChannel(source.Crop(Rect::At({0, firstRow}, destination.size())), destination);
         return ZEL_OK;
     }
 
-    ZEL_TRY_ASSIGN(WindowSums window, WindowSums::Create(allocator, source, kernel));
+    ZEL_TRY_ASSIGN(WindowSums window,
+                   WindowSums::Create(allocator, source, kernel, WindowSums::Term::kValue, firstRow));
     const uint32_t reciprocal = (1 << kClampedBits) / (kernel * kernel);
     for (int32_t y = 0; y < destination.height; ++y) {
         const WindowSums::Row sums = window.NextRow();

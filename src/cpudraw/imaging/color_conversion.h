@@ -15,7 +15,7 @@ constexpr uint8_t LumaOf(int32_t red, int32_t green, int32_t blue) {
 // With kUWeights or kVWeights. Halves are rounded away from neutral.
 constexpr uint8_t ChromaOf(const RgbWeights& weights, int32_t red, int32_t green, int32_t blue) {
     const int32_t chroma = weights.Apply(red, green, blue);
-    return ClampToByte(kNeutralChroma + RoundShift(chroma - (chroma < 0), 16));
+    return ClampToByte(kNeutralChroma + RoundShiftAway(chroma, 16));
 }
 
 // The layouts that those stages know.

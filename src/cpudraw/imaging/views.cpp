@@ -8,11 +8,6 @@ namespace {
 
 constexpr int kExtractionBlurPasses = 4;
 
-bool Touches(const Rect& a, const Rect& b) {
-    return std::max(a.x, b.x) <= std::min(a.right(), b.right()) &&
-           std::max(a.y, b.y) <= std::min(a.bottom(), b.bottom());
-}
-
 }  // namespace
 
 Result<ZelImage> SetImageRoi(const ZelImage& image, const Rect& rect) {
@@ -72,14 +67,6 @@ ZelStatus SubImageView(const ZelImage& image, YuvComponent component, const Rect
     ResizeRows(source.Crop(Rect::FromEdges(left, top, source.width, source.height)), Channel<uint8_t>::Of(destination),
                {static_cast<uint32_t>(columnStep) << 16, static_cast<uint32_t>(rowStep) << 16});
     return ZEL_OK;
-}
-
-bool IsRectInside(const Rect& face, const Rect& firstEye, const Rect& secondEye, Size frame) {
-    const auto eyeFits = [&](const Rect& eye) {
-        return eye.width == 0 || eye.height == 0 || (LiesInside(eye, frame) && Touches(face, eye));
-    };
-    const Rect bounds = Rect::Of(frame);
-    return bounds.Contains(face.origin()) && bounds.Contains(face) && eyeFits(firstEye) && eyeFits(secondEye);
 }
 
 }  // namespace zel::cpudraw

@@ -27,9 +27,6 @@ enum class YuvComponent { kY, kU, kV };
 // number of times that the destination fits into the rectangle.
 ZelStatus SubImageView(const ZelImage& image, YuvComponent component, const Rect& rect, Plane<uint8_t> destination);
 
-// Whether a face lies in the frame, and each of its eyes that has a size lies in the frame and touches the face.
-bool IsRectInside(const Rect& face, const Rect& firstEye, const Rect& secondEye, Size frame);
-
 // Moves the corner to the nearest pixel of the image and cuts what then reaches beyond the image. Unlike an
 // intersection, it keeps the size of a rectangle that began left of or above the image.
 constexpr Rect ClampInto(const Rect& rect, Size image) {

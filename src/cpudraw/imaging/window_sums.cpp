@@ -12,27 +12,24 @@ void RunningTotals(std::span<const uint32_t> values, std::span<uint32_t> totals)
     std::inclusive_scan(values.begin(), values.end(), totals.begin() + 1);
 }
 
-Result<WindowSums> WindowSums::Create(Allocator& allocator, Channel<const uint8_t> source, int32_t side, Term term) {
+Result<WindowSums> WindowSums::Create(Allocator& allocator, Channel<const uint8_t> source, int32_t side, Term term,
+                                      int32_t firstRow) {
     const uint64_t paddedWidth = uint64_t{static_cast<uint32_t>(source.width)} + side - 1;
     ZEL_TRY_ASSIGN(auto scratch, Buffer<uint32_t>::CreateZeroed(allocator, 2 * paddedWidth + 1));
-    return WindowSums(source, side, term, std::move(scratch));
+    return WindowSums(source, side, term, firstRow, std::move(scratch));
 }
 
-// The window starts one row above the image.
-WindowSums::WindowSums(Channel<const uint8_t> source, int32_t side, Term term, Buffer<uint32_t> scratch)
+// The window starts one row above the first.
+WindowSums::WindowSums(Channel<const uint8_t> source, int32_t side, Term term, int32_t firstRow,
+                       Buffer<uint32_t> scratch)
     : source_(source),
       reach_(side / 2),
       term_(term),
+      nextRow_(firstRow),
       scratch_(std::move(scratch)),
       columns_(scratch_.span().first(scratch_.size() / 2)),
       totals_(scratch_.span().subspan(columns_.size())) {
-    for (int32_t y = -reach_ - 1; y < reach_; ++y) {
-        const uint8_t* row = ClampedRow(y);
-        for (int32_t x = 0; x < source.width; ++x) {
-            const uint32_t value = row[x * source.step];
-            columns_[reach_ + x] += term == Term::kSquare ? value * value : value;
-        }
-    }
+    for (int32_t y = firstRow - reach_ - 1; y < firstRow + reach_; ++y) ExchangeRows(ClampedRow(y), nullptr);
 }
 
 WindowSums::Row WindowSums::NextRow() {
@@ -48,12 +45,13 @@ const uint8_t* WindowSums::ClampedRow(int32_t y) const {
     return source_.Row(std::clamp(y, 0, source_.height - 1));
 }
 
+// `leaving` may be null.
 void WindowSums::ExchangeRows(const uint8_t* entering, const uint8_t* leaving) {
     uint32_t* sums = columns_.data() + reach_;
     WithConstantStep(source_.step, [=, width = source_.width, squared = term_ == Term::kSquare](auto step) {
         for (int32_t x = 0; x < width; ++x) {
             const int32_t added = entering[x * step];
-            const int32_t removed = leaving[x * step];
+            const int32_t removed = leaving ? leaving[x * step] : 0;
             sums[x] += squared ? added * added - removed * removed : added - removed;
         }
     });

@@ -19,7 +19,7 @@ public:
 
     // `side` is odd. The source is not empty, and does not change while its rows are summed.
     static Result<WindowSums> Create(Allocator& allocator, Channel<const uint8_t> source, int32_t side,
-                                     Term term = Term::kValue);
+                                     Term term = Term::kValue, int32_t firstRow = 0);
 
     // The sums about the samples of one row; valid until the next call of NextRow.
     struct Row {
@@ -29,11 +29,11 @@ public:
         uint32_t operator[](int32_t x) const { return after[x] - before[x]; }
     };
 
-    // Gives the rows from the top, one at each call.
+    // Gives the rows from the first one down, one at each call.
     Row NextRow();
 
 private:
-    WindowSums(Channel<const uint8_t> source, int32_t side, Term term, Buffer<uint32_t> scratch);
+    WindowSums(Channel<const uint8_t> source, int32_t side, Term term, int32_t firstRow, Buffer<uint32_t> scratch);
 
     const uint8_t* ClampedRow(int32_t y) const;
     void ExchangeRows(const uint8_t* entering, const uint8_t* leaving);
@@ -41,7 +41,7 @@ private:
     Channel<const uint8_t> source_;
     int32_t reach_;  // From the window's centre to its edge.
     Term term_;
-    int32_t nextRow_ = 0;
+    int32_t nextRow_;
     Buffer<uint32_t> scratch_;
     std::span<uint32_t> columns_;  // The sum of each column of the window's rows, with `reach_` repeats at either end.
     std::span<uint32_t> totals_;

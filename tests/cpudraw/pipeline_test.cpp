@@ -1,0 +1,289 @@
+// The drawing object, and the stages that need no landmarks, on painted frames.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "cpudraw/cpudraw.h"
+#include "cpudraw/effects/enlargement_tables.h"
+#include "cpudraw/effects/eye_warp.h"
+#include "cpudraw/stages/stages.h"
+#include "cpudraw/test_images.h"
+#include "support/counting_allocator.h"
+#include "support/shipped_tuning.h"
+
+namespace zel::cpudraw {
+namespace {
+
+using test::PaddedImage;
+using test::SamplesOf;
+
+constexpr Size kSize{264, 256};
+constexpr Yuv kSkin{128, 110, 159};
+
+PaddedImage Plain(ZelImageFormat format, Yuv color) {
+    return PaddedImage::Painted(format, kSize, [=](int, int) { return color; });
+}
+
+PaddedImage RoughSkin(Size size = kSize) {
+    return PaddedImage::Painted(ZEL_IMG_NV21, size, [](int x, int y) {
+        return Yuv{static_cast<uint8_t>(100 + (x * x + 3 * y * y) % 11), kSkin.u, kSkin.v};
+    });
+}
+
+class Pipeline : public testing::Test {
+protected:
+    Pipeline() { params.skinTone = test::SkinModelAbout(kSkin.u, kSkin.v); }
+
+    ZelStatus Draw(const ZelImage& frame) {
+        CpuDrawEngine* created = nullptr;
+        ZEL_TRY(CpuDrawEngineCreate(&allocator, &tuning, &created));
+        const Component<CpuDrawEngine> engine(created);
+        return engine->ops->ProcessImage(engine.get(), &params, &frame);
+    }
+
+    StageContext On(const PaddedImage& frame) { return {allocator, tuning, params, frame.view()}; }
+
+    FaceEffectLevels& AddFace(const Rect& rect) {
+        const int side = rect.width / 5;
+        const Rect eye{rect.x + side, rect.y + side, side, side / 2};
+        params.faces.push_back({static_cast<uint32_t>(params.faces.size()), rect, {eye, eye.MovedBy({2 * side, 0})}});
+        return params.levels[params.faces.size() - 1];
+    }
+
+    void AskForEverything() {
+        FaceEffectLevels& levels = AddFace({60, 60, 140, 140});
+        levels.sksm = levels.skto = levels.threeDlk = 200;
+        params.regions.push_back({.meanLuma = 140, .bounds = {80, 100, 50, 30}, .centre = {100, 95}, .level = 255});
+        params.circles.push_back({.centre = {100, 95}, .radius = 30, .level = 255});
+        params.lightStrength = params.colorStrength = params.ctemp = 200;
+    }
+
+    test::CountingAllocator allocator;
+    ZelTuningInterface tuning = test::Tuning();
+    CorrectionParams params;
+};
+
+TEST_F(Pipeline, ObjectChecksItsArguments) {
+    CpuDrawEngine* engine = nullptr;
+    EXPECT_EQ(CpuDrawEngineCreate(nullptr, nullptr, &engine), ZEL_INVALID_ARG);
+    EXPECT_EQ(CpuDrawEngineCreate(nullptr, &tuning, nullptr), ZEL_INVALID_ARG);
+    ASSERT_EQ(CpuDrawEngineCreate(nullptr, &tuning, &engine), ZEL_OK);
+    const PaddedImage frame = RoughSkin();
+    EXPECT_EQ(engine->ops->ProcessImage(nullptr, &params, &frame.view()), ZEL_INVALID_ARG);
+    EXPECT_EQ(engine->ops->ProcessImage(engine, nullptr, &frame.view()), ZEL_OK);
+    EXPECT_EQ(engine->ops->ProcessImage(engine, &params, nullptr), ZEL_OK);
+    engine->ops->Destroy(nullptr);
+    engine->ops->Destroy(engine);
+}
+
+TEST_F(Pipeline, TakesOnlyLargeEvenSemiPlanarFrames) {
+    const struct {
+        ZelImageFormat format;
+        Size size;
+        ZelStatus status;
+        bool changed;
+    } cases[] = {
+        {ZEL_IMG_NV12, {256, 256}, ZEL_OK, true},           {ZEL_IMG_NV12, {254, 256}, ZEL_OK, false},
+        {ZEL_IMG_NV21, {256, 254}, ZEL_OK, false},          {ZEL_IMG_NV12, {257, 256}, ZEL_OK, false},
+        {ZEL_IMG_I420, {256, 256}, ZEL_INVALID_ARG, false}, {ZEL_IMG_YUYV, {256, 256}, ZEL_INVALID_ARG, false},
+    };
+    params.ctemp = 0;
+    for (const auto& [format, size, status, changed] : cases) {
+        const PaddedImage frame = PaddedImage::Noise(format, size);
+        EXPECT_EQ(Draw(frame.view()), status);
+        EXPECT_EQ(frame != PaddedImage::Noise(format, size), changed) << size.width << " x " << size.height;
+    }
+
+    const PaddedImage frame = RoughSkin();
+    ZelImage withoutChroma = frame.view();
+    withoutChroma.planes[1] = {};
+    EXPECT_EQ(Draw(withoutChroma), ZEL_INVALID_ARG);
+}
+
+TEST_F(Pipeline, WithoutFacesOnlyTheGlobalLevelsCount) {
+    AskForEverything();
+    params.faces.clear();
+    params.lightStrength = params.colorStrength = 0;
+    params.ctemp = kNeutralColorTemperature;
+    const auto changes = [&] {
+        const PaddedImage frame = RoughSkin();
+        EXPECT_EQ(Draw(frame.view()), ZEL_OK);
+        return frame != RoughSkin();
+    };
+    EXPECT_FALSE(changes());
+    params.sksm = 255;
+    EXPECT_TRUE(changes());
+    std::swap(params.sksm, params.skto);
+    EXPECT_TRUE(changes());
+    params.sktoty = 3;
+    EXPECT_FALSE(changes());
+}
+
+TEST_F(Pipeline, EveryFailedAllocationIsReported) {
+    AskForEverything();
+    for (long request = 0;; ++request) {
+        allocator.FailAt(request);
+        const ZelStatus status = Draw(RoughSkin().view());
+        ASSERT_EQ(status, allocator.hasFailed() ? ZEL_NO_SYSTEM_RESOURCES : ZEL_OK) << request;
+        if (!allocator.hasFailed()) break;
+    }
+}
+
+TEST_F(Pipeline, SurvivesWildValues) {
+    AskForEverything();
+    for (const double value : {0.0, -1.0, 0.9, 1e30, -1e30, std::numeric_limits<double>::quiet_NaN()}) {
+        SkinToneModel& model = params.skinTone;
+        model.axes[0][0] = model.meanOnAxis1 = model.spreadLimit = model.toneOffset = model.lumaFloor = value;
+        model.toningWeight = params.faceDetails = params.imageDetails = value;
+        SmoothingToningTuning& keys = tuning.smoothingToning;
+        keys.Still_Sharpening_Details_Max_3DLook = keys.Smoothing_Still_GuidedFiltering_Epsilon = value;
+        keys.toningTypes[0].Toning_Still_Saturation_U = value;
+        const int32_t far = std::clamp(SaturatingCast(value), -kMaxFaceCoordinate, kMaxFaceCoordinate);
+        params.faces[0].rect = {-std::abs(far), 50, far, far};
+        params.regions[0].bounds = {-far / 2, -far / 2, far, far};
+        params.circles[0].radius = far;
+        EXPECT_EQ(Draw(RoughSkin({256, 5200}).view()), ZEL_OK) << value;
+    }
+
+    tuning.smoothingToning.Smoothing_Still_Sharpening_BlurUV_Weight = 1e30f;
+    EXPECT_EQ(Draw(RoughSkin().view()), ZEL_INVALID_ARG);
+}
+
+TEST_F(Pipeline, LookSparesTheEyesAndTheBackground) {
+    AddFace({32, 32, 448, 448}).threeDlk = 255;
+    const PaddedImage before = RoughSkin({640, 512});
+    const PaddedImage after = RoughSkin({640, 512});
+    ASSERT_EQ(Draw(after.view()), ZEL_OK);
+    const auto changed = [&](const Rect& rect) {
+        return SamplesOf(before.plane().Crop(rect)) != SamplesOf(after.plane().Crop(rect));
+    };
+    EXPECT_TRUE(changed({200, 300, 20, 20}));
+    EXPECT_FALSE(changed(params.faces[0].eyes[1].GrownBy(-4, -4)));
+    EXPECT_FALSE(changed({500, 0, 140, 512}));
+}
+
+TEST_F(Pipeline, TintGivesEachSampleTheColourOfItsLastPixel) {
+    params.ctemp = 0;
+    for (const ZelImageFormat format : test::kYuvLayouts) {
+        const PaddedImage frame = PaddedImage::Painted(format, {1030, 4}, [](int x, int y) {
+            return Yuv{static_cast<uint8_t>(x % 2 && y % 2 ? 255 : 0), 128, 128};
+        });
+        ASSERT_EQ(RunColorTemperature(On(frame)), ZEL_OK);
+        EXPECT_EQ(frame.ColorAt(1029, 3), (Yuv{190, 153, 174})) << std::hex << format;
+        EXPECT_EQ(frame.ColorAt(1028, 2).y, 0);
+    }
+}
+
+TEST_F(Pipeline, LightMovesTheLumaAndColourOnlyTheChroma) {
+    params.faceLightCurve.fill(228);
+    params.colorCurves.fill({80, 63, 63});
+    for (const ZelImageFormat format : test::kYuvLayouts) {
+        params.lightStrength = 64;
+        params.colorStrength = 0;
+        const PaddedImage lit = Plain(format, {128, 128, 128});
+        ASSERT_EQ(RunLightAndColor(On(lit)), ZEL_OK);
+        EXPECT_EQ(lit, Plain(format, {153, 128, 128})) << std::hex << format;
+
+        params.lightStrength = 0;
+        params.colorStrength = 255;
+        const PaddedImage reddened = Plain(format, {128, 128, 128});
+        ASSERT_EQ(RunLightAndColor(On(reddened)), ZEL_OK);
+        EXPECT_EQ(reddened, Plain(format, {128, 125, 136})) << std::hex << format;
+    }
+}
+
+TEST_F(Pipeline, ToningFollowsTypeLevelAndColour) {
+    AddFace({0, 0, 120, 256}).skto = 255;
+    AddFace({120, 0, 144, 256}).skto = 0;
+    tuning.smoothingToning.toningTypes = {{{0, 0}, {0.1f, 0}, {0, -0.1f}}};
+    const Yuv expected[] = {{193, 110, 159}, {75, 116, 159}, {160, 110, 170}};
+    for (const ZelImageFormat format : {ZEL_IMG_NV12, ZEL_IMG_NV21, ZEL_IMG_YUYV, ZEL_IMG_UYVY}) {
+        for (params.sktoty = 0; params.sktoty < 3; ++params.sktoty) {
+            constexpr Yuv kSky{128, 160, 100};
+            const PaddedImage frame =
+                PaddedImage::Painted(format, kSize, [=](int, int y) { return y < 128 ? kSkin : kSky; });
+            ASSERT_EQ(RunSkinToning(On(frame)), ZEL_OK);
+            const Yuv toned = frame.ColorAt(20, 60);
+            EXPECT_NEAR(toned.y, expected[params.sktoty].y, 1);
+            EXPECT_EQ(toned.u, expected[params.sktoty].u);
+            EXPECT_EQ(toned.v, expected[params.sktoty].v);
+            EXPECT_EQ(frame.ColorAt(240, 60), kSkin);
+            EXPECT_EQ(frame.ColorAt(20, 220), kSky);
+        }
+    }
+}
+
+TEST_F(Pipeline, UnderEyeMaskTurnsWithTheFaceAndIsCutWithTheFrame) {
+    AddFace({60, 60, 140, 140});
+    params.faces[0].eyes[1] = params.faces[0].eyes[0];  // Which leaves the roll to give the angle.
+    const auto lifted = [&](int roll, Point eye, uint8_t level = 255) {
+        params.faces[0].roll = roll;
+        params.regions.resize(1);
+        params.regions[0] = {.meanLuma = 140, .bounds = {eye.x - 40, eye.y, 80, 60}, .centre = eye, .level = level};
+        PaddedImage frame = Plain(ZEL_IMG_NV12, {80, 128, 128});
+        EXPECT_EQ(RunEyeCircles(On(frame)), ZEL_OK);
+        EXPECT_EQ(std::ranges::min(SamplesOf(frame.plane())), 80);
+        return frame;
+    };
+    EXPECT_NEAR(lifted(0, {128, 128}).ColorAt(128, 158).y, 120, 5);
+    EXPECT_EQ(lifted(0, {128, 128}).ColorAt(98, 128).y, 80);
+    EXPECT_NEAR(lifted(90, {128, 128}).ColorAt(98, 128).y, 120, 5);
+    EXPECT_EQ(lifted(90, {128, 128}).ColorAt(128, 158).y, 80);
+    EXPECT_NEAR(lifted(0, {0, 128}).ColorAt(0, 158).y, 120, 5);
+    EXPECT_EQ(lifted(0, {0, 128}).ColorAt(38, 158).y, 80);
+    EXPECT_EQ(lifted(0, {128, 128}, 0), Plain(ZEL_IMG_NV12, {80, 128, 128}));
+}
+
+TEST(EnlargementTables, GrowWithTheLevel) {
+    EXPECT_EQ(DiscSizeFactor(1), 40960);
+    EXPECT_EQ(DiscSizeFactor(128), 88678);
+    EXPECT_EQ(DiscSizeFactor(255), 122716);
+    for (int level = 2; level <= kHighestEnlargementLevel; ++level) {
+        const EnlargementArc arc = EnlargementArcOf(level);
+        EXPECT_GT(DiscSizeFactor(level), DiscSizeFactor(level - 1));
+        EXPECT_EQ(arc.centreOutput > EnlargementArcOf(level - 1).centreOutput, level % 5 == 1);
+        EXPECT_NEAR(arc.radius, std::hypot(arc.centreSource, arc.centreOutput), 20);
+    }
+}
+
+TEST_F(Pipeline, EyeWarpMagnifiesItsDiscInAnyLayout) {
+    const auto ramps = [](int x, int y) {
+        return Yuv{static_cast<uint8_t>(8 * x), static_cast<uint8_t>(8 * y), static_cast<uint8_t>(255 - 8 * y)};
+    };
+    for (const ZelImageFormat format : test::kYuvLayouts) {
+        const PaddedImage before = PaddedImage::Painted(format, {30, 30}, ramps);
+        const PaddedImage after = PaddedImage::Painted(format, {30, 30}, ramps);
+        const auto warp = PlaneCountOf(format) == 1 ? WarpEyeCirclePacked : WarpEyeCircle;
+        ASSERT_EQ(warp(allocator, after.view(), {{16, 16}, 5}, 128), format == ZEL_IMG_UYVY ? ZEL_INVALID_ARG : ZEL_OK);
+        if (format == ZEL_IMG_UYVY) continue;
+
+        EXPECT_EQ(after.ColorAt(17, 16).y, 128 + 6);  // From 0.79 of a pixel.
+        EXPECT_EQ(after.ColorAt(15, 16).y, 128 - 7);
+        EXPECT_LT(after.ColorAt(16, 22).u, before.ColorAt(16, 22).u);
+        EXPECT_GT(after.ColorAt(16, 22).v, before.ColorAt(16, 22).v);
+        const auto outside = [](const PaddedImage& image) {
+            return test::Tabulate({30, 30}, [&](int x, int y) {
+                return SquaredDistance({x, y}, {16, 16}) > 144 ? image.ColorAt(x, y).y : 0;
+            });
+        };
+        EXPECT_EQ(outside(after), outside(before));
+    }
+}
+
+TEST_F(Pipeline, CircleAtTheBorderIsSkipped) {
+    AddFace({60, 60, 140, 140});
+    params.circles.push_back({.centre = {100, 100}, .radius = 20, .level = 128});
+    params.ctemp = 200;
+    const PaddedImage expected = RoughSkin();
+    ASSERT_EQ(Draw(expected.view()), ZEL_OK);
+
+    params.circles.push_back(params.circles[0]);
+    params.circles[0].centre.x = 10;
+    const PaddedImage frame = RoughSkin();
+    EXPECT_EQ(Draw(frame.view()), ZEL_OK);
+    EXPECT_EQ(frame, expected);
+}
+
+}  // namespace
+}  // namespace zel::cpudraw
