@@ -14,6 +14,10 @@ inline constexpr int kColorTableSide = 8;
 inline constexpr int kColorEffectCount = 22;
 using ColorTable = std::array<uint8_t, kColorTableSide * kColorTableSide * kColorTableSide * 3>;
 
+// Effect 16 has no table of its own, and shows that of effect 9.
+inline constexpr int kRepeatingColorEffect = 16;
+inline constexpr int kRepeatedColorEffect = 9;
+
 struct EyeCirclesTuning {
     double Video_Convergence_Eye_Weight;
 };

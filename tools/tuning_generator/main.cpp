@@ -1,4 +1,5 @@
 // Rewrites the lists of a tuning document in place: the three curves of smart light and the 22 colour tables.
+// Writes the same tables as the colour filter library's built-in ones.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "common/tuning.h"
+#include "looks.h"
 
 namespace {
 
@@ -20,17 +22,6 @@ double GammaFor(int meanLuma) {
 
 auto PowerCurve(double exponent) {
     return [exponent](int level) { return std::round(255 * std::pow(level / 255.0, exponent)); };
-}
-
-zel::ColorTable IdentityTable() {
-    constexpr int kSide = zel::kColorTableSide;
-    zel::ColorTable table;
-    for (int entry = 0; entry < kSide * kSide * kSide; ++entry) {
-        table[3 * entry] = 255 * (entry % kSide) / (kSide - 1);
-        table[3 * entry + 1] = 255 * (entry / kSide % kSide) / (kSide - 1);
-        table[3 * entry + 2] = 255 * (entry / (kSide * kSide)) / (kSide - 1);
-    }
-    return table;
 }
 
 template <typename ValueAt>
@@ -53,22 +44,37 @@ void WriteLists(std::string& document) {
     ReplaceValue(document, "Gamma_Img_AdjustCurve", FormatList(256, 16, PowerCurve(0.75)));
     ReplaceValue(document, "Gamma_Face_AdjustCurve", FormatList(256, 16, PowerCurve(0.6)));
     for (int effect = 0; effect < zel::kColorEffectCount; ++effect) {
-        const zel::ColorTable table = IdentityTable();
+        const zel::ColorTable table = looks::TableOf(effect);
         const std::string key = (effect < 10 ? "lut_3D_effect_0" : "lut_3D_effect_") + std::to_string(effect);
         ReplaceValue(document, key,
                      FormatList(table.size(), 3 * zel::kColorTableSide, [&](int i) { return table[i]; }));
     }
 }
 
+std::string BuiltInTables() {
+    std::string bytes;
+    for (int effect = 0; effect < zel::kColorEffectCount; ++effect) {
+        const zel::ColorTable table = looks::TableOf(effect);
+        if (effect != zel::kRepeatingColorEffect) bytes.append(table.begin(), table.end());
+    }
+    return bytes;
+}
+
+void WriteFile(const std::string& path, const std::string& contents) {
+    if (!(std::ofstream(path, std::ios::binary) << contents).flush()) throw std::runtime_error("cannot write " + path);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) try {
-    if (argc != 2) throw std::runtime_error("usage: tuning_generator data/tuning.xml");
+    if (argc != 3)
+        throw std::runtime_error("usage: tuning_generator data/tuning.xml src/colorfilters/effect_tables.bin");
     std::ostringstream original;
     if (!(original << std::ifstream(argv[1]).rdbuf())) throw std::runtime_error(std::string("cannot read ") + argv[1]);
     std::string document = original.str();
     WriteLists(document);
-    if (!(std::ofstream(argv[1]) << document).flush()) throw std::runtime_error(std::string("cannot write ") + argv[1]);
+    WriteFile(argv[1], document);
+    WriteFile(argv[2], BuiltInTables());
     return 0;
 } catch (const std::exception& error) {
     std::fprintf(stderr, "tuning_generator: %s\n", error.what());
