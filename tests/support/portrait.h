@@ -1,6 +1,8 @@
 // The astronaut's face with landmarks placed by hand, at any size and roll: effects are tested without the models.
 #pragma once
 
+#include <ostream>
+
 #include "common/correction_params.h"
 #include "photo/picture.h"
 #include "zel/zel.h"
@@ -21,6 +23,12 @@ struct Portrait {
     // The rectangles are the bounding boxes of the landmarks.
     ZelFace Face(int32_t id = 1) const;
     CorrectionFace AnalysedFace(uint32_t id = 1) const;
+
+    // Names a test's parameter.
+    friend std::ostream& operator<<(std::ostream& stream, const Portrait& portrait) {
+        return stream << "scale " << portrait.scale << ", roll " << portrait.roll << ", shift " << portrait.shift.x
+                      << " " << portrait.shift.y;
+    }
 };
 
 }  // namespace zel::test
