@@ -11,10 +11,16 @@ namespace {
 std::atomic<GLenum> loweredLimit = GL_NONE;
 std::atomic<GLint> loweredValue = 0;
 std::atomic<int> compiledShaders = 0;
+std::atomic<int> generatedObjects = 0;
 
 template <typename Function>
 Function* DriverFunction(const char* name) {
     return reinterpret_cast<Function*>(eglGetProcAddress(name));
+}
+
+void CountAndGenerate(const char* function, GLsizei count, GLuint* names) {
+    generatedObjects += count;
+    DriverFunction<decltype(glGenTextures)>(function)(count, names);
 }
 
 }  // namespace
@@ -32,6 +38,18 @@ void glCompileShader(GLuint shader) {
     static auto* const driver = DriverFunction<decltype(glCompileShader)>("glCompileShader");
     ++compiledShaders;
     driver(shader);
+}
+
+void glGenTextures(GLsizei count, GLuint* names) {
+    CountAndGenerate("glGenTextures", count, names);
+}
+
+void glGenFramebuffers(GLsizei count, GLuint* names) {
+    CountAndGenerate("glGenFramebuffers", count, names);
+}
+
+void glGenBuffers(GLsizei count, GLuint* names) {
+    CountAndGenerate("glGenBuffers", count, names);
 }
 
 // Mesa is not built with ThreadSanitizer, which therefore misses its synchronisation.
@@ -55,6 +73,10 @@ ScopedGlLimit::~ScopedGlLimit() {
 
 int CompiledShaderCount() {
     return compiledShaders;
+}
+
+int GeneratedGlObjectCount() {
+    return generatedObjects;
 }
 
 }  // namespace zel::test

@@ -17,4 +17,7 @@ public:
 // How often the process has called glCompileShader.
 int CompiledShaderCount();
 
+// How many textures, framebuffers and buffers the process has generated.
+int GeneratedGlObjectCount();
+
 }  // namespace zel::test

@@ -1,0 +1,38 @@
+// What every pass works with, and the steps that several share.
+#pragma once
+
+#include "common/correction_params.h"
+#include "common/tuning.h"
+#include "gpudraw/draw.h"
+#include "gpudraw/passes/frame_chain.h"
+
+namespace zel::gpudraw {
+
+// The longest kernel of any filter. No real face or sane tuning value comes near it; wild ones must not stall the GPU.
+inline constexpr int kLongestKernel = 255;
+
+// Lives for one frame.
+struct PassContext {
+    DrawMode mode;
+    const ZelDrawShaderManager& programs;
+    const SmoothingToningTuning& tuning;
+    const CorrectionParams& params;
+    Resources& resources;
+    FrameChain frame{resources};
+};
+
+// The program that copies `source`, whatever kind of texture that is.
+inline ProgramId CopyProgramFor(const ZelDrawTexture& source) {
+    return source.external() ? ProgramId::kCopyExternal : ProgramId::kCopy;
+}
+
+// For passes that redraw only parts of the frame.
+ZelStatus CopyFrameToScratch(const PassContext& pass);
+
+// For passes that cannot read a caller's texture: copies it into a frame texture, if that is where the frame is.
+ZelStatus ImportFrame(PassContext& pass);
+
+// The frame at the working size: the copy that came with it, or else one drawn now.
+Result<ZelDrawTexture> DownscaledFrame(const PassContext& pass);
+
+}  // namespace zel::gpudraw

@@ -1,0 +1,44 @@
+#version 300 es
+// Smooths a still picture, gives it the 3D look and tones it.
+#include "fragment.glsl"
+#include "gamut.glsl"
+#include "toning.glsl"
+
+uniform sampler2D uSource;
+uniform sampler2D uSmallBlur;  // wherever the 3D look is on, its blue holds the relief
+uniform sampler2D uChromaBlur;
+uniform float uLookGain;
+in vec2 vCoord1;  // in the frame and its blurs
+in vec2 vCoord2;  // in the skin map
+in vec2 vCoord3;  // in the level map
+
+// Takes the level map's red to the blend weight that the same level has in CPU drawing.
+float BlendWeight(float smoothing) {
+    const float kFullWeight = 0.8;
+    const float kSteepness = 6.6;
+    return kFullWeight * (1.0 - exp(-kSteepness * smoothing));
+}
+
+// Measured on red and green alone.
+float FineDetail(vec3 rgb, vec3 smallBlur) {
+    return dot(rgb.rg - smallBlur.rg, kLumaWeights.rg) / (1.0 - kLumaWeights.b);
+}
+
+// What stands out moves towards the square root of its luma, what lies deep towards the square.
+float Shade(float luma, float relief) {
+    float shading = 2.0 * uLookGain * relief;
+    return clamp(luma + shading * (shading > 0.0 ? sqrt(luma) - luma : luma * (1.0 - luma)), 0.0, 1.0);
+}
+
+void main() {
+    vec3 rgb = texture(uSource, vCoord1).rgb;
+    vec3 smallBlur = texture(uSmallBlur, vCoord1).rgb;
+    vec4 skin = texture(uSkinMap, vCoord2);
+    vec4 levels = texture(uLevelMap, vCoord3);
+
+    float smoothLuma = clamp(skin.b + levels.a * FineDetail(rgb, smallBlur), 0.0, 1.0);
+    vec2 smoothChroma = RgbToYuv(texture(uChromaBlur, vCoord1).rgb).yz;
+    vec3 yuv = mix(RgbToYuv(rgb), vec3(smoothLuma, smoothChroma), skin.r * BlendWeight(levels.r));
+    yuv.x = mix(yuv.x, Shade(yuv.x, smallBlur.b - kNeutralChroma), levels.b);
+    fragColor = vec4(YuvToFrame(Tone(yuv, skin.g * levels.g)), 1.0);
+}

@@ -1,0 +1,48 @@
+#version 300 es
+// Smooths and tones a video frame. It is read from the uploaded planes with SEMI_PLANAR or PLANAR, else as RGB.
+#include "fragment.glsl"
+#include "gamut.glsl"
+#include "toning.glsl"
+
+uniform float uEdgeContrast;  // what stands out from the skin by this much is a feature, not a blemish
+in vec2 vCoord1;              // in the frame
+in vec2 vCoord2;              // in the skin map
+in vec2 vCoord3;              // in the level map
+
+#if defined(SEMI_PLANAR) || defined(PLANAR)
+#include "planes.glsl"
+#else
+uniform FrameSampler uSource;
+#endif
+#ifdef SEMI_PLANAR
+uniform int uChromaOrder;  // 1: the pairs are (V, U)
+#endif
+
+const float kFullSmoothing = 0.718;  // the level map's red at level 255
+
+vec3 ReadFrame() {
+#if defined(PLANAR)
+    return vec3(texture(uLuma, vCoord1).r, ReadChroma(vCoord1, vCoord1));
+#elif defined(SEMI_PLANAR)
+    vec2 chroma = ReadChroma(vCoord1);
+    return vec3(texture(uLuma, vCoord1).r, uChromaOrder == 1 ? chroma.yx : chroma);
+#else
+    return RgbToYuv(texture(uSource, vCoord1).rgb);
+#endif
+}
+
+float Smooth(float luma, vec4 skin, vec4 levels) {
+    float blemish = luma - skin.b / max(skin.r, 1.0 / 255.0);
+    float flatness = 1.0 - smoothstep(0.25, 1.5, abs(blemish) / max(uEdgeContrast, 1.0 / 255.0));
+    // Cubed, the detail gain lets a face be smoothed in earnest and still spares the background.
+    float keptDetail = levels.a * levels.a * levels.a;
+    return luma - blemish * flatness * skin.r * (levels.r / kFullSmoothing) * (1.0 - keptDetail);
+}
+
+void main() {
+    vec4 skin = texture(uSkinMap, vCoord2);
+    vec4 levels = texture(uLevelMap, vCoord3);
+    vec3 yuv = ReadFrame();
+    yuv.x = Smooth(yuv.x, skin, levels);
+    fragColor = vec4(YuvToFrame(Tone(yuv, skin.g * levels.g)), 1.0);
+}

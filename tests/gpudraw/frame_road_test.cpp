@@ -1,0 +1,235 @@
+// ProcessImage: formats, the slimming mesh, the pipeline, and what only this interface can ask for.
+#include "common/image.h"
+#include "draw_fixture.h"
+
+namespace zel::test {
+namespace {
+
+using photo::Frame;
+using FrameRoad = DrawTest;
+
+constexpr uint32_t kVideo = kDrawInputImage;
+constexpr uint32_t kStill = kDrawInputImage | kDrawStill;
+constexpr ZelImageFormat kFormats[] = {ZEL_IMG_NV21, ZEL_IMG_NV12, ZEL_IMG_I420, ZEL_IMG_YV12, ZEL_IMG_444_PACKED};
+constexpr int kOddPadding = 5;
+
+TEST_F(FrameRoad, AFrameThatNoEffectChangesComesBackInEveryFormat) {
+    Corrections throughRgb;
+    throughRgb.lightStrength = 255;  // Of the identity curve.
+    const Engine engine = Create(kStill);
+    for (const ZelImageFormat format : kFormats) {
+        SCOPED_TRACE(testing::Message() << std::hex << format);
+        const Frame frame(picture_, format, kOddPadding);
+        Prepare(engine, frame);
+        EXPECT_EQ(Process(engine, frame, Corrections().Slimming(0)), frame);
+
+        const Frame converted = Process(engine, frame, throughRgb);
+        EXPECT_EQ(ChangedArea(converted, frame), Rect{});
+        // Only chroma that RGB cannot hold is lost.
+        EXPECT_LE(LargestDifference(converted, frame), 12);
+        const Shift shift = MeanShift(frame, converted, BoundsOf(frame));
+        EXPECT_LT(std::abs(shift.u) + std::abs(shift.v), 0.3);
+    }
+}
+
+TEST_F(FrameRoad, EveryFormatGetsTheSamePicture) {
+    const Engine engine = Create(kVideo);
+    const Corrections roads[] = {Corrections().Slimming(), Corrections().Skin().Slimming(),
+                                 Corrections().AllPasses().Slimming()};
+    for (const Corrections& params : roads) {
+        Prepare(engine, frame_);
+        const Frame expected = ProcessTwice(engine, frame_, params);
+        EXPECT_LT(LumaPsnr(expected, frame_), 30);
+        for (const ZelImageFormat format : kFormats) {
+            SCOPED_TRACE(testing::Message() << "road " << &params - roads << ", format " << std::hex << format);
+            const Frame frame(picture_, format, kOddPadding);
+            Prepare(engine, frame);
+            const Frame result = ProcessTwice(engine, frame, params);
+            if (format == ZEL_IMG_444_PACKED) {
+                EXPECT_GT(LumaPsnr(result, expected), 40);
+            } else {
+                // A texel of a chroma plane spans eight pixels, and may straddle a kink of the mesh.
+                EXPECT_EQ(ChangedArea(result, expected), Rect{});
+                EXPECT_LE(LargestDifference(result, expected), IsSemiPlanar(format) ? 0 : 4);
+            }
+        }
+    }
+}
+
+TEST_F(FrameRoad, TheMeshWarpsOnceWhateverPassesRun) {
+    constexpr int kShift = 6;
+    const double share = static_cast<double>(kShift) / frame_.width();
+    const Engine engine = CreateFor(frame_, kStill);
+    for (Corrections params : {Corrections(), Corrections().Denoise(), Corrections().AllPasses()}) {
+        const Frame straight = Process(engine, frame_, params);
+        const Frame warped = Process(engine, frame_, params.Slimming(share));
+        int largest = 0;
+        for (int y = 0; y < frame_.height(); ++y) {
+            for (int x = 24; x < frame_.width() - 24; ++x) {
+                largest = std::max({largest, std::abs(warped.Y(x, y) - straight.Y(x + kShift, y)),
+                                    std::abs(warped.V(x, y) - straight.V(x + kShift, y))});
+            }
+        }
+        EXPECT_LE(largest, 2);
+    }
+}
+
+TEST_F(FrameRoad, ThePaddingOfTheTexturesMovesNothing) {
+    const Frame padded(photo::Crop(picture_, {0, 0, 208, 160}));
+    Corrections params;
+    params.UnderEyes().LargeEyes().Skin().Denoise();
+    const Frame expected = Process(CreateFor(padded, kStill), padded, params);
+    EXPECT_LE(LargestDifference(Process(CreateFor(frame_, kStill), frame_, params), expected), 2);
+}
+
+TEST_F(FrameRoad, VideoWithSlimmingAndDenoisingShowsTheFrame) {
+    const Engine engine = CreateFor(frame_, kVideo);
+    const Frame slimmed = ProcessTwice(engine, frame_, Corrections().Slimming());
+    EXPECT_GT(LumaPsnr(ProcessTwice(engine, frame_, Corrections().Slimming().Denoise()), slimmed), 50);
+}
+
+TEST_F(FrameRoad, AnEarlyReturnDropsThePendingFrame) {
+    const Frame other(photo::Mirror(picture_));
+    const CorrectionParams tint = Corrections().Tint();
+    Corrections unanalysed = Corrections().Tint();
+    unanalysed.analysed = false;
+    Corrections faceless = Corrections().Tint();
+    faceless.needsCorrection = false;
+
+    const Engine engine = CreateFor(frame_, kVideo);
+    for (const Corrections& idle : {unanalysed, faceless, Corrections(), Corrections().Denoise()}) {
+        EXPECT_EQ(Process(engine, frame_, tint), frame_);
+        EXPECT_GT(LumaPsnr(Process(engine, other, tint), frame_), 20);
+        EXPECT_EQ(Process(engine, other, idle), other);
+    }
+}
+
+TEST_F(FrameRoad, AnUploadAheadServesTheNextCallAlone) {
+    const Engine engine = Create(kStill);
+    for (const ZelImageFormat format : {ZEL_IMG_NV21, ZEL_IMG_444_PACKED}) {
+        const Frame frame(picture_, format);
+        const Frame other(photo::Mirror(picture_), format);
+        const ZelImage image = frame.image();
+        Prepare(engine, frame);
+        for (const Corrections& params : {Corrections().Slimming(), Corrections().Tint()}) {
+            const Frame expected = Process(engine, frame, params);
+            ASSERT_EQ(engine->ops->ZelDrawPreProcess(engine.get(), &image), ZEL_OK);
+            EXPECT_EQ(Process(engine, other, params), expected);
+
+            ASSERT_EQ(engine->ops->ZelDrawPreProcess(engine.get(), &image), ZEL_OK);
+            Process(engine, frame, Corrections());
+            EXPECT_NE(Process(engine, other, params), expected);
+        }
+    }
+}
+
+TEST_F(FrameRoad, AVideoFrameOfAnotherSizeIsScaledAndBack) {
+    const Engine engine = Create(kVideo);
+    for (const ZelImageFormat format : kFormats) {
+        const Frame large(photo::Resize(picture_, 2 * picture_.width, 2 * picture_.height), format, kOddPadding);
+        Prepare(engine, Frame(picture_, format));
+        const Frame tinted = ProcessTwice(engine, large, Corrections().Tint());
+        EXPECT_GT(LumaPsnr(tinted, large), 24);
+        EXPECT_GT(MeanShift(large, tinted, BoundsOf(large)).u, 3);
+    }
+    const Frame unscalable(2 * picture_.width, 2 * picture_.height, ZEL_IMG_I420);
+    const ZelImage image = unscalable.image();
+    const CorrectionParams params = Corrections().Tint();
+    EXPECT_EQ(engine->ops->ProcessImage(engine.get(), &image, &params, 0, 0), ZEL_INVALID_ARG);
+}
+
+TEST_F(FrameRoad, TheSkinMapFadesOverFramesButNotOverAPause) {
+    const Frame grey(photo::Picture(frame_.width(), frame_.height(), {120, 130, 200}));
+    Corrections params;
+    params.levels[0].skto = 255;
+    const Engine engine = CreateFor(frame_, kVideo);
+    const Frame fresh = ProcessTwice(engine, frame_, params);
+    const Rect face = params.faces[0].rect;
+    const double fullLift = MeanShift(frame_, fresh, face).y;
+    EXPECT_GT(fullLift, 10);
+
+    for (int i = 0; i < 8; ++i) Process(engine, grey, params);
+    EXPECT_NEAR(MeanShift(frame_, ProcessTwice(engine, frame_, params), face).y, fullLift / 2, 1);
+
+    Prepare(engine, frame_);
+    EXPECT_EQ(ProcessTwice(engine, frame_, params), fresh);
+}
+
+TEST_F(FrameRoad, SmallGpusAndBandsGiveTheSamePicture) {
+    const CorrectionParams params = Corrections().Curves().Skin();
+    const Frame expected = Process(CreateFor(frame_, kStill), frame_, params);
+    const Engine tiled = CreateFor(frame_, kStill | kDrawTiled | kDrawRebuildCache);
+    EXPECT_LE(LargestDifference(Process(tiled, frame_, params), expected), 1);
+
+    const ScopedGlLimit smallGpu(GL_MAX_FRAGMENT_UNIFORM_VECTORS, 256);
+    EXPECT_LE(LargestDifference(Process(CreateFor(frame_, kStill), frame_, params), expected), 1);
+}
+
+TEST_F(FrameRoad, AColorEffectTakesItsTableAndReplacesTheTint) {
+    // Each table turns everything into a grey that tells its number.
+    for (int table = 0; table < kColorEffectCount; ++table) {
+        tuning_.colorFilters.lut_3D_effect[table].fill(static_cast<uint8_t>(10 * table));
+    }
+    const Engine engine = CreateFor(frame_, kStill);
+    for (const auto& [effect, table] : {std::pair{1, 1}, {21, 21}, {16, 9}, {22, 0}, {-1, 0}}) {
+        EXPECT_EQ(Process(engine, frame_, Corrections().Tint(), effect).Y(100, 70), 10 * table) << effect;
+    }
+    EXPECT_NEAR(Process(engine, frame_, Corrections(), 2, 128).Y(100, 70), (frame_.Y(100, 70) + 20) / 2, 2);
+}
+
+TEST_F(FrameRoad, TheOverlayMarksLandmarksOrElseBoxes) {
+    const auto isYellow = [](const Frame& frame, Point at) { return frame.Y(at.x, at.y) == 226; };
+    Corrections params;
+    params.lightStrength = 1;
+    CorrectionFace& face = params.faces[0];
+    const Engine engine = CreateFor(frame_, kStill);
+    engine->ops->ZelDrawSetShowFaceRectangles(engine.get(), 0, 1);
+    EXPECT_TRUE(isYellow(Process(engine, frame_, params), face.points[kNoseTip]));
+    EXPECT_EQ(Process(engine, frame_, Corrections().Slimming(0)), frame_) << "no pass, no overlay";
+
+    face.points = {};
+    const Frame boxed = Process(engine, frame_, params);
+    EXPECT_TRUE(isYellow(boxed, {face.eyes[0].centre().x, face.eyes[0].y}));
+    EXPECT_EQ(boxed.Y(face.rect.x, face.rect.centre().y), 150) << "the luma of green";
+
+    engine->ops->ZelDrawSetShowFaceRectangles(engine.get(), 0, 0);
+    EXPECT_EQ(ChangedArea(Process(engine, frame_, params), frame_), Rect{});
+}
+
+TEST_F(FrameRoad, WildValuesAreDrawnWithoutHarm) {
+    constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
+    const Frame frame(64, 64);
+    for (const float wild : {kNan, 0.0f, -5.0f, 1e30f}) {
+        SmoothingToningTuning& skin = tuning_.smoothingToning;
+        skin.Smoothing_Still_Sharpening_BlurYsmall_Weight = skin.Smoothing_Still_Sharpening_BlurYmedium_Weight = wild;
+        skin.Smoothing_Still_Sharpening_BlurUV_Weight = skin.Smoothing_Still_GuidedFiltering_Kernel_Weight = wild;
+        skin.Smoothing_Still_GuidedFiltering_Epsilon = wild;
+
+        Corrections params;
+        params.AllPasses().Slimming(wild);
+        params.faceDetails = params.imageDetails = params.skinTone.toningWeight = params.skinTone.lumaFloor = wild;
+        params.sktoty = 200;
+        params.faces[0].rect = {-kMaxFaceCoordinate, 5, kMaxFaceCoordinate, -7};
+        params.regions[0].corners[1].x = kMaxFaceCoordinate;
+        params.circles[0] = {{3, -9}, kMaxFaceCoordinate, wild, 255};
+        params.gridRows = 1;
+        Process(CreateFor(frame, kStill), frame, params);
+    }
+}
+
+TEST_F(FrameRoad, SteadyVideoCreatesNothing) {
+    for (const uint32_t downloader : {0, 1, 2}) {
+        const Engine engine = CreateFor(frame_, kVideo | downloader << 20);
+        const CorrectionParams params = Corrections().AllPasses().Slimming();
+        for (int i = 0; i < 3; ++i) Process(engine, frame_, params, 3);
+
+        const int objects = GeneratedGlObjectCount();
+        const long allocations = allocator_.requests();
+        for (int i = 0; i < 3; ++i) Process(engine, frame_, params, 3);
+        EXPECT_EQ(GeneratedGlObjectCount(), objects) << downloader;
+        EXPECT_EQ(allocator_.requests(), allocations) << downloader;
+    }
+}
+
+}  // namespace
+}  // namespace zel::test
