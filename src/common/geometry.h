@@ -14,6 +14,7 @@ struct Point {
     friend constexpr bool operator==(Point, Point) = default;
     friend constexpr Point operator+(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
     friend constexpr Point operator-(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
+    friend constexpr Point operator*(Point point, int32_t factor) { return {point.x * factor, point.y * factor}; }
 };
 
 struct Size {

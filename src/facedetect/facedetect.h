@@ -99,7 +99,7 @@ struct FdImageExtra {
     uint32_t reserved[13] = {};
 };
 
-// The caller's pixels are read only during the call that receives them.
+// No side exceeds 16384. The caller's pixels are read only during the call that receives them.
 struct FdImage {
     uint32_t size = sizeof(FdImage);  // must cover `extra`
     uint32_t width = 0;
