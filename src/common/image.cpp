@@ -113,6 +113,10 @@ void CopyChannel(Channel<const uint8_t> source, Channel<uint8_t> destination) {
         uint8_t* to = destination.Row(y);
         if (source.step == 1 && destination.step == 1) {
             std::copy_n(from, source.width, to);
+        } else if (source.step == 2 && destination.step == 1) {  // Constant steps let these two use vectors.
+            for (int32_t x = 0; x < source.width; ++x) to[x] = from[2 * x];
+        } else if (source.step == 1 && destination.step == 2) {
+            for (int32_t x = 0; x < source.width; ++x) to[2 * x] = from[x];
         } else {
             for (int32_t x = 0; x < source.width; ++x) to[x * destination.step] = from[x * source.step];
         }

@@ -1,6 +1,21 @@
 #include "cpudraw/imaging/mask_walk.h"
 
 namespace zel::cpudraw {
+namespace {
+
+// `edges` holds the weight at the left edge of each cell and after the last one, times the cell's side.
+template <typename Shift>
+void FillCells(Shift shift, const uint16_t* __restrict edges, int32_t cells, uint8_t* __restrict weights) {
+    const int32_t side = 1 << shift;
+    for (int32_t cell = 0; cell < cells; ++cell) {
+        for (int32_t x = 0; x < side; ++x) {
+            weights[cell * side + x] =
+                static_cast<uint8_t>((edges[cell] * (side - x) + edges[cell + 1] * x) >> (2 * shift));
+        }
+    }
+}
+
+}  // namespace
 
 // `offset` is from the region's corner, at the left edge of a cell.
 void MaskWalk::Expand(Point offset, std::span<uint8_t> weights) const {
@@ -15,19 +30,21 @@ void MaskWalk::Expand(Point offset, std::span<uint8_t> weights) const {
     const uint8_t* lower = maskRow(lowerRow);
     const int32_t down = offset.y & (side - 1);
     const int32_t lastColumn = std::min((region.x >> shift) + (region.width >> shift), mask.width) - 1;
-    const auto edgeAt = [&](int32_t column) {
-        column = std::min(column, lastColumn);
-        return side * upper[column] + down * (lower[column] - upper[column]);
-    };
+    const int32_t firstColumn = std::min((region.x + offset.x) >> shift, lastColumn);
+    const auto cells = static_cast<int32_t>(weights.size() >> shift);
+    const int32_t columns = std::min(cells, lastColumn - firstColumn) + 1;
 
-    const int bits = 2 * shift;
-    int32_t column = (region.x + offset.x) >> shift;
-    int32_t left = edgeAt(column);
-    for (uint8_t* cell = weights.data(); cell < weights.data() + weights.size(); cell += side) {
-        const int32_t right = edgeAt(++column);
-        for (int32_t x = 0; x < side; ++x) cell[x] = static_cast<uint8_t>((side * left + x * (right - left)) >> bits);
-        left = right;
+    std::array<uint16_t, kRunLength + 1> edges;
+    for (int32_t i = 0; i < columns; ++i) {
+        edges[i] = static_cast<uint16_t>((side - down) * upper[firstColumn + i] + down * lower[firstColumn + i]);
     }
+    std::fill(edges.begin() + columns, edges.begin() + cells + 1, edges[columns - 1]);
+
+    // The usual sizes of a cell are worth a loop of their own.
+    const auto fill = [&](auto cellShift) { FillCells(cellShift, edges.data(), cells, weights.data()); };
+    if (shift == 3) return fill(std::integral_constant<int, 3>{});
+    if (shift == 2) return fill(std::integral_constant<int, 2>{});
+    fill(shift);
 }
 
 }  // namespace zel::cpudraw

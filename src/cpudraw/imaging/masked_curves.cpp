@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "cpudraw/imaging/constant_step.h"
 #include "cpudraw/imaging/mask_walk.h"
 #include "cpudraw/imaging/views.h"
 
@@ -23,10 +24,20 @@ bool IsBlank(Weights weights) {
 
 // Each sample takes the weight of the first of the 2^shiftX pixels that share it.
 void ApplyToRun(Channel<uint8_t> channel, Point start, int shiftX, const Curve& curve, Weights weights) {
-    uint8_t* sample = &channel.At(start.x >> shiftX, start.y);
-    for (size_t i = 0; i < weights.size(); i += size_t{1} << shiftX, sample += channel.step) {
-        *sample = MoveTowards(*sample, curve[*sample], weights[i]);
-    }
+    uint8_t* samples = &channel.At(start.x >> shiftX, start.y);
+    const auto count = static_cast<int32_t>(weights.size() >> shiftX);
+    const int32_t step = channel.step;
+
+    // The look-ups are kept apart from the arithmetic, which vectorises.
+    std::array<uint8_t, MaskWalk::kRunLength> moved;
+    for (int32_t i = 0; i < count; ++i) moved[i] = curve[samples[i * step]];
+    WithConstantStep(step, [&](auto sampleStep) {
+        WithConstantStep(1 << shiftX, [&](auto weightStep) {
+            for (int32_t i = 0; i < count; ++i)
+                moved[i] = MoveTowards(samples[i * sampleStep], moved[i], weights[i * weightStep]);
+        });
+    });
+    CopyChannel({moved.data(), count, 1}, {samples, count, 1, 0, step});
 }
 
 void ApplyToChromaRun(const YuvChannels& channels, ZelImageFormat format, Point start, const Curve& curveU,

@@ -15,7 +15,7 @@ struct YuvCurves {
 
 // The value that lies weight / 256 of the way from `value` to `target`, rounded down.
 constexpr uint8_t MoveTowards(int32_t value, int32_t target, int32_t weight) {
-    return static_cast<uint8_t>(value + ((weight * (target - value)) >> 8));
+    return static_cast<uint8_t>(static_cast<uint16_t>(256 * value + weight * (target - value)) >> 8);
 }
 
 // All three components, less on dark pixels. The mask is reduced by a power of two. Except in a packed frame, the

@@ -2,7 +2,8 @@
 #include <array>
 
 #include "common/image.h"
-#include "cpudraw/imaging/color_conversion.h"
+#include "cpudraw/imaging/color_runs.h"
+#include "cpudraw/imaging/constant_step.h"
 #include "cpudraw/imaging/masked_curves.h"
 #include "cpudraw/imaging/task_pool.h"
 #include "cpudraw/stages/stages.h"
@@ -42,36 +43,61 @@ struct CurveTables {
     int32_t colorWeightQ8;             // At most a half.
 };
 
+// A colour for each sample of a run, component by component, so that the loops over it vectorise.
+struct ColorRow {
+    std::array<int16_t, ColorRun::kLength> red, green, blue;
+
+    Color At(int32_t i) const { return {red[i], green[i], blue[i]}; }
+    void Set(int32_t i, const Color& color) {
+        red[i] = static_cast<int16_t>(color.red);
+        green[i] = static_cast<int16_t>(color.green);
+        blue[i] = static_cast<int16_t>(color.blue);
+    }
+};
+
 // The colour under its gains, at the luma that it had. The components may exceed 255.
-Color CorrectedColor(const CurveTables& tables, const Color& color) {
-    const Color gained = color.ScaledBy(tables.gains[color.red + color.green + color.blue]);
-    if (gained.luma() == 0) return gained;
-    const int32_t restoring = (color.luma() << kGainBits) / gained.luma();
+Color CorrectedColor(const Color& color, const Color& gains) {
+    const Color gained = color.ScaledBy(gains);
+    // Black is scaled by 1 / 1. A branch or an integer division would keep the loop from vectorising, and for numbers
+    // this small the floating-point quotient truncates to the integer one.
+    const int32_t isBlack = gained.luma() == 0;
+    const int32_t wantedLuma = (color.luma() & (isBlack - 1)) + isBlack;
+    const auto restoring =
+        static_cast<int32_t>(static_cast<float>(wantedLuma << kGainBits) / (gained.luma() + isBlack));
     return gained.ScaledBy({restoring, restoring, restoring});
 }
 
-// A sample takes the luma of the first of its pixels in `lumaRow`. The conversion also brings it into gamut.
-void CorrectChromaRow(const CurveTables& tables, const ZelImage& frame, const YuvChannels& channels, int32_t lumaRow) {
-    const int32_t row = lumaRow >> ChromaShiftY(frame.format);
-    for (int32_t x = 0; x < channels.u.width; ++x) {
-        uint8_t& u = channels.u.At(x, row);
-        uint8_t& v = channels.v.At(x, row);
-        const Rgb rgb = ToRgb({channels.y.At(x << ChromaShiftX(frame.format), lumaRow), u, v});
-        Color color{rgb.r, rgb.g, rgb.b};
-        if (tables.colorWeightQ8 != 0) color = color.MovedTowards(CorrectedColor(tables, color), tables.colorWeightQ8);
-        u = ChromaOf(kUWeights, color.red, color.green, color.blue);
-        v = ChromaOf(kVWeights, color.red, color.green, color.blue);
+void ApplyGains(const CurveTables& tables, int32_t count, ColorRow& colors) {
+    ColorRow gains;
+    for (int32_t i = 0; i < count; ++i) gains.Set(i, tables.gains[colors.red[i] + colors.green[i] + colors.blue[i]]);
+    for (int32_t i = 0; i < count; ++i) {
+        const Color color = colors.At(i);
+        colors.Set(i, color.MovedTowards(CorrectedColor(color, gains.At(i)), tables.colorWeightQ8));
+    }
+}
+
+// A sample takes the luma of the first of its pixels in the last row. The way through RGB also brings it into gamut.
+void CorrectChroma(const CurveTables& tables, ColorRun& run) {
+    const int32_t count = run.samples;
+    ColorRow colors;
+    WithConstantStep(run.pixels.width / count, [&, luma = run.lumaRows().Row(run.pixels.height - 1)](auto step) {
+        for (int32_t i = 0; i < count; ++i) {
+            const Rgb color = ToRgb({luma[i * step], run.u[i], run.v[i]});
+            colors.Set(i, {color.r, color.g, color.b});
+        }
+    });
+    if (tables.colorWeightQ8 != 0) ApplyGains(tables, count, colors);
+    for (int32_t i = 0; i < count; ++i) {
+        run.u[i] = ChromaOf(kUWeights, colors.red[i], colors.green[i], colors.blue[i]);
+        run.v[i] = ChromaOf(kVWeights, colors.red[i], colors.green[i], colors.blue[i]);
     }
 }
 
 void CurveRowJob(const CurveTables& tables, const ZelImage& frame, int32_t firstRow, int32_t endRow) {
-    const YuvChannels channels = ChannelsOf(frame);
-    const Channel<uint8_t> luma = channels.y;
-    for (int32_t y = firstRow; y < endRow; ++y) {
-        const bool lastOfItsChroma = ChromaShiftY(frame.format) == 0 || y % 2 == 1;
-        if (lastOfItsChroma) CorrectChromaRow(tables, frame, channels, y);
-        for (int32_t x = 0; x < luma.width; ++x) luma.At(x, y) = tables.light[luma.At(x, y)];
-    }
+    RecolorRows(frame, firstRow, endRow, [&](ColorRun& run) {
+        CorrectChroma(tables, run);
+        for (uint8_t& luma : std::span(run.luma).first(run.pixels.area())) luma = tables.light[luma];
+    });
 }
 
 }  // namespace
