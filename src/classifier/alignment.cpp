@@ -36,7 +36,7 @@ constexpr int64_t Coarse(int64_t value) {
 
 // From Q6, with halves away from zero.
 constexpr int64_t WholePixels(int64_t value) {
-    return RoundShift(value < 0 ? value - 1 : value, 6);
+    return RoundShiftAway(value, 6);
 }
 
 // The disc of image pixels behind one crop pixel. Lengths and their squares are in Q10.

@@ -79,11 +79,13 @@ void ConvolveRun(const ConvolutionLayer& layer, const LayerRun& run, const int32
                  Point place) {
     const int32_t taps = layer.taps();
     const int16_t* weights = layer.weights + firstChannel * taps;
-    RunSums sums[kChannelsAtOnce];
+    RunSums sums[kChannelsAtOnce] = {{}, {}, {}, {}};  // Registers, as long as every loop over them is unrolled.
     for (int32_t pair = 0; pair < taps / 2; ++pair, pairs += kRunLength, weights += 2) {
+#pragma GCC unroll kChannelsAtOnce
         for (int32_t i = 0; i < kChannelsAtOnce; ++i) sums[i].Add<2>(hn::LoadU(kSumTag, pairs), weights + i * taps);
     }
     if (taps % 2 != 0) {
+#pragma GCC unroll kChannelsAtOnce
         for (int32_t i = 0; i < kChannelsAtOnce; ++i) sums[i].Add<1>(hn::LoadU(kSumTag, pairs), weights + i * taps);
     }
 #pragma GCC unroll kChannelsAtOnce

@@ -8,15 +8,15 @@ namespace {
 Color Grade(int effect, Color color) {
     switch (effect) {
         case 1:  // Silver: gentle black and white that flatters skin.
-            return color.Mono({0.45, 0.45, 0.10}).Lift(0.2).Fade(0x101010, 0xFFFFFF);
+            return color.Mono({0.45, 0.45, 0.10}).Contrast(0.25).Lift(0.15).Fade(0x080808, 0xFFFFFF);
         case 2:  // Noir: hard black and white.
             return color.Mono({0.25, 0.60, 0.15}).Contrast(1).Contrast(0.3).Lift(-0.1);
         case 3:  // Sepia.
-            return color.GradientMap({0x1A0F08, 0x5E4129, 0xA37F58, 0xD9BF98, 0xFFF6E0});
+            return color.Contrast(0.4).GradientMap({0x1A0F08, 0x5E4129, 0xA37F58, 0xD9BF98, 0xFFF6E0});
         case 4:  // Vivid: strong colours, with skin held back.
             return color.SaturateByHue(1.3, 1.8).Contrast(0.4).Lift(0.1);
         case 5:  // Golden hour.
-            return color.Lift({0.45, 0.2, -0.35}).Contrast(0.2).Fade(0x0C0400, 0xFFF6DC);
+            return color.Lift({0.42, 0.16, -0.22}).Contrast(0.2).Fade(0x0C0400, 0xFFF6DC);
         case 6:  // Nordic: cool and clean.
             return color.Saturate(0.8).Lift({-0.05, 0.18, 0.45}).Contrast(0.15).Fade(0x02060E, 0xF4FAFF);
         case 7:  // Cinema: teal shadows, orange skin.
@@ -33,17 +33,17 @@ Color Grade(int effect, Color color) {
             return color.Saturate(0.8).Lift({0.2, 0.12, -0.15}).Fade(0x3A2430, 0xF8EABC);
         case 11:  // Cross-processed slide.
             return Color{color.Contrast(0.8).r, color.Contrast(0.6).g, color.b}
-                .Lift({0.1, 0.25, 0})
-                .Fade(0x000438, 0xFFFFB8);
+                .Lift({0.12, 0.12, 0.08})
+                .Fade(0x000438, 0xFFFFCC);
         case 12:  // Bleach bypass.
             return color.Saturate(0.35).Lift(0.15).Contrast(0.9).Fade(0x020406, 0xFAFEFF);
         case 13:  // Rose.
-            return color.Saturate(0.85).Lift({0.45, 0.05, 0.35}).Fade(0x240C1C, 0xFFEEF4);
+            return color.Saturate(0.85).Lift({0.36, 0.16, 0.34}).Fade(0x20101A, 0xFFF0F5);
         case 14:  // Evergreen: the green shadows of a colour negative.
             return color.Saturate(0.85)
-                .SplitTone({-0.09, 0.05, 0.0}, {-0.02, 0.02, -0.01})
+                .SplitTone({-0.07, 0.03, 0.02}, {0.02, 0.01, 0.01})
                 .Contrast(0.2)
-                .Fade(0x0A2018, 0xF0FAEA);
+                .Fade(0x0C2018, 0xF6FAF2);
         case 15:  // Dusk: violet shadows, amber light.
             return color.Towards(color.GradientMap({0x140A3C, 0x5A2C78, 0xC06878, 0xF6B482, 0xFFF0C8}), 0.55);
         case 17:  // Cyanotype.
