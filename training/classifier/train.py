@@ -30,9 +30,9 @@ def parse_arguments():
     parser.add_argument("corpus", type=pathlib.Path, help="the folder that holds faces.csv")
     parser.add_argument("--output", type=pathlib.Path, default=ROOT / "src/classifier/weights.bin")
     parser.add_argument("--checkpoints", type=pathlib.Path, default=ROOT / "build/training/classifier-checkpoints")
-    parser.add_argument("--teacher-steps", type=int, default=16000, help=f"batches of {BATCH_SIZE}")
-    parser.add_argument("--student-steps", type=int, default=20000)
-    parser.add_argument("--threads", type=int, default=2, help="one more process makes the crops")
+    parser.add_argument("--teacher-steps", type=int, default=11000, help=f"batches of {BATCH_SIZE}")
+    parser.add_argument("--student-steps", type=int, default=14000)
+    parser.add_argument("--threads", type=int, default=1, help="more pay only on an idle machine")
     parser.add_argument("--seed", type=int, default=1)
     return parser.parse_args()
 
