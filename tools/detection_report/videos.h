@@ -1,0 +1,26 @@
+// Detection and tracking in video.
+#pragma once
+
+#include <filesystem>
+
+#include "material.h"
+
+namespace report {
+
+struct VideoFigures {
+    Share framesWithFace;   // From the frame on which a face was first found.
+    Share facesWithOneId;   // A face that was never found has none.
+
+    void operator+=(const VideoFigures& other) {
+        framesWithFace += other.framesWithFace;
+        facesWithOneId += other.facesWithOneId;
+    }
+};
+
+// Stills that are panned, zoomed and turned.
+VideoFigures MeasureMovingStills(const Material& material);
+
+// Every clip of a folder, decoded by the ffmpeg program. Each shows the same few faces throughout.
+VideoFigures MeasureClips(const std::filesystem::path& folder);
+
+}  // namespace report
