@@ -13,8 +13,12 @@ class Table {
 public:
     Table() { std::printf("%-62s %8s %10s\n", "", "measured", "limit"); }
 
-    void AtLeast(const std::string& name, double value, double limit) { Print(name, value, ">=", limit, value >= limit); }
-    void AtMost(const std::string& name, double value, double limit) { Print(name, value, "<=", limit, value <= limit); }
+    void AtLeast(const std::string& name, double value, double limit) {
+        Print(name, value, ">=", limit, value >= limit);
+    }
+    void AtMost(const std::string& name, double value, double limit) {
+        Print(name, value, "<=", limit, value <= limit);
+    }
 
     bool passed() const { return passed_; }
 

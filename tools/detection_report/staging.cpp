@@ -81,13 +81,15 @@ StagedFace Stage(const corpus::Face& face, const photo::Picture& photograph, con
 
     StagedFace staged{background, {placement.centre, placement.side, window.roll + placement.turn}, {}, face.yaw};
     for (size_t i = 0; i < face.eyes.size(); ++i) {
-        const Complex eye = ToComplex(placement.centre) + toFrame * (ToComplex(face.eyes[i]) - ToComplex(window.centre));
+        const Complex eye =
+            ToComplex(placement.centre) + toFrame * (ToComplex(face.eyes[i]) - ToComplex(window.centre));
         staged.eyes[i] = {eye.real(), eye.imag()};
     }
 
     const float fade = kFadeWidth * window.side;
     for (int y = 0; y < background.height; ++y) {
-        const Complex rowStart = ToComplex(window.centre) + toPhotograph * (Complex(0, y) - ToComplex(placement.centre));
+        const Complex rowStart =
+            ToComplex(window.centre) + toPhotograph * (Complex(0, y) - ToComplex(placement.centre));
         for (int x = 0; x < background.width; ++x) {
             const Complex source = rowStart + toPhotograph * static_cast<float>(x);
             const float depth = std::min({source.real(), source.imag(), photograph.width - 1 - source.real(),

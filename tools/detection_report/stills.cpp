@@ -40,7 +40,8 @@ void MeasureEyes(const StagedFace& staged, const ZelFace& face, Outcome& outcome
         const ZelRect& box = face.eyes[i];
         const auto side = static_cast<float>(box.width);
         const auto errorAt = [&](float offsetX, float offsetY) {
-            return 100 * std::hypot(box.x + offsetX - staged.eyes[i].x, box.y + offsetY - staged.eyes[i].y) / eyeDistance;
+            return 100 * std::hypot(box.x + offsetX - staged.eyes[i].x, box.y + offsetY - staged.eyes[i].y) /
+                   eyeDistance;
         };
         const float half = std::ceil(side * kStillShrink / 2);
         outcome.eyeErrors[i] =
@@ -122,8 +123,8 @@ std::map<int, Share> MeasureRolls(const Material& material) {
 }
 
 double MeasureFalseFaces(const Material& material) {
-    const std::vector<size_t> counts =
-        MapInParallel(material.backgrounds.size() * kOrientationCount, MakeEngine, [&](size_t i, photo::Engine& engine) {
+    const std::vector<size_t> counts = MapInParallel(
+        material.backgrounds.size() * kOrientationCount, MakeEngine, [&](size_t i, photo::Engine& engine) {
             const photo::Picture picture =
                 CoverFrame(material.backgrounds[i / kOrientationCount], static_cast<int>(i % kOrientationCount));
             const std::vector<ZelFace> faces = engine.Detect(photo::Frame(picture));

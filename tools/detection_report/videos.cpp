@@ -52,8 +52,9 @@ std::vector<photo::Picture> Decode(const std::filesystem::path& clip) {
     const char* arguments[] = {"ffmpeg", "-nostdin", "-v", "error", "-i", input.c_str(), output.c_str(), nullptr};
     pid_t child = 0;
     int status = 0;
-    const bool ran = posix_spawnp(&child, arguments[0], nullptr, nullptr, const_cast<char**>(arguments), environ) == 0 &&
-                     waitpid(child, &status, 0) == child && status == 0;
+    const bool ran =
+        posix_spawnp(&child, arguments[0], nullptr, nullptr, const_cast<char**>(arguments), environ) == 0 &&
+        waitpid(child, &status, 0) == child && status == 0;
 
     std::vector<photo::Picture> frames;
     for (std::string file; std::filesystem::exists(file = folder + "/" + std::to_string(frames.size() + 1) + ".png");) {
@@ -102,7 +103,9 @@ VideoFigures MeasureMovingStills(const Material& material) {
         return FollowStill(*faces[i * faces.size() / count], material.frames[i % material.frames.size()], side);
     };
     VideoFigures figures;
-    for (const VideoFigures& one : MapInParallel(count, [] { return 0; }, follow)) figures += one;
+    for (const VideoFigures& one : MapInParallel(
+             count, [] { return 0; }, follow))
+        figures += one;
     return figures;
 }
 

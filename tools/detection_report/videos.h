@@ -8,8 +8,8 @@
 namespace report {
 
 struct VideoFigures {
-    Share framesWithFace;   // From the frame on which a face was first found.
-    Share facesWithOneId;   // A face that was never found has none.
+    Share framesWithFace;  // From the frame on which a face was first found.
+    Share facesWithOneId;  // A face that was never found has none.
 
     void operator+=(const VideoFigures& other) {
         framesWithFace += other.framesWithFace;

@@ -169,7 +169,8 @@ void Booster::RefitTerm(size_t index) {
     }
 
     Term& term = model_.terms[index];
-    std::vector<float> next = SolveTable(term.lut, slopes, term.feature.isCensus() ? smoothing_.census : smoothing_.box);
+    std::vector<float> next =
+        SolveTable(term.lut, slopes, term.feature.isCensus() ? smoothing_.census : smoothing_.box);
     std::ranges::transform(next, term.lut, term.lut.begin(), std::minus{});
     AddToScores(index, term.lut);
     term.lut = std::move(next);

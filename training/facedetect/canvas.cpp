@@ -51,7 +51,9 @@ struct SideLight {
         brightGain = random.Uniform(1, 1.25f);
     }
 
-    float GainAt(Vector point) const { return darkGain + (brightGain - darkGain) * Ramp(Dot(gradient, point) + offset); }
+    float GainAt(Vector point) const {
+        return darkGain + (brightGain - darkGain) * Ramp(Dot(gradient, point) + offset);
+    }
 };
 
 // Takes each level of light to a grey level, before noise.
@@ -64,7 +66,8 @@ std::array<float, 256> RandomResponse(bool dark, Random& random) {
     float previous = haze;
     for (int knot = kKnotStep; knot <= 255; knot += kKnotStep) {
         const float next = haze + gain * (255 - haze) * std::pow(knot / 255.0f, gamma);
-        for (int i = 0; i <= kKnotStep; ++i) response[knot - kKnotStep + i] = previous + (next - previous) * i / kKnotStep;
+        for (int i = 0; i <= kKnotStep; ++i)
+            response[knot - kKnotStep + i] = previous + (next - previous) * i / kKnotStep;
         previous = next;
     }
     return response;

@@ -23,7 +23,8 @@ bool Accepts(fd::Cascade cascade, const fd::WindowContext& context, zel::Point c
     const int side = context.windowPixels();
     const int norm = fd::VarianceNorm(context, {corner.x, corner.y, side, side});
     return norm != fd::kNoNorm &&
-           fd::CascadeEvaluate(fd::MakeEvalContext(context, corner.x, corner.y, norm, group, cascade.luts()), cascade) >= 0;
+           fd::CascadeEvaluate(fd::MakeEvalContext(context, corner.x, corner.y, norm, group, cascade.luts()),
+                               cascade) >= 0;
 }
 
 }  // namespace
@@ -36,9 +37,10 @@ CropSource::CropSource(const Gallery& gallery, const Recipe& recipe, std::vector
 // The crop gets one more row and column in front, so that the whole of it can be cut as a window too.
 CropSource::Crop CropSource::CutCrop(const GreyImage& picture, const Window& window, const Recipe& finder,
                                      Random& random) const {
-    const zel::Point centre = window.corner + zel::Point{window.side / 2 + random.Between(-1, 1),
-                                                         window.side / 2 + random.Between(-1, 1)};
-    const int scale = static_cast<int>(random.Uniform(0.97f, 1.03f) * window.side * fd::kUnitScale / fd::kFaceWindowSize);
+    const zel::Point centre =
+        window.corner + zel::Point{window.side / 2 + random.Between(-1, 1), window.side / 2 + random.Between(-1, 1)};
+    const int scale =
+        static_cast<int>(random.Uniform(0.97f, 1.03f) * window.side * fd::kUnitScale / fd::kFaceWindowSize);
     const int reach = ((fd::kRejectCropSize / 2 + 1) * scale) / fd::kUnitScale - (scale / 2 / fd::kUnitScale);
     const int roll = zel::WrapDegrees(static_cast<int>(RollInGroup(finder.pose.roll, window.group)));
 
@@ -67,7 +69,8 @@ size_t CropSource::CollectFalseFaces(size_t sceneCount, Random& random) {
         std::vector<std::vector<Crop>> crops(sceneCount);
         ParallelFor(sceneCount, [&](size_t i) {
             Random stream = streams.Stream(i);
-            const Scene scene = scenes_[f].FindMistakes(fd::Cascade(finders_[f].file.data(), 0), kMistakesPerScene, stream);
+            const Scene scene =
+                scenes_[f].FindMistakes(fd::Cascade(finders_[f].file.data(), 0), kMistakesPerScene, stream);
             for (const Window& window : scene.windows) {
                 for (int copy = 0; copy < kCropsPerMistake; ++copy) {
                     crops[i].push_back(CutCrop(scene.picture, window, *finders_[f].recipe, stream));

@@ -17,7 +17,8 @@ uint8_t FittingShift(Feature feature) {
     float energy = 0;
     for (const fd::WeightedBox& box : fd::LayoutOfType(feature.type).boxes) {
         energy += static_cast<float>(box.weight * box.weight * (box.columns.end.Of(2, 1) - box.columns.begin.Of(2, 1)) *
-                                     (box.rows.end.Of(2, 1) - box.rows.begin.Of(2, 1))) / 4;
+                                     (box.rows.end.Of(2, 1) - box.rows.begin.Of(2, 1))) /
+                  4;
     }
     const float span = 1.6f * std::sqrt(energy) * static_cast<float>(feature.w * feature.h);
     return static_cast<uint8_t>(std::clamp<long>(std::lround(std::log2(span)), kLeastShift, kLargestShift));
@@ -33,12 +34,7 @@ bool FeatureSpace::Contains(Feature feature) const {
     if (feature.isCensus()) return area.Contains(zel::Rect{feature.x - 1, feature.y - 1, 3, 3});
     if (std::min(feature.w, feature.h) < 1 || std::max(feature.w, feature.h) > kLargestExtent) return false;
     if (feature.type >= kFirstTypeWithHalves && ((feature.w | feature.h) & 1)) return false;
-    return std::ranges::all_of(fd::LayoutOfType(feature.type).boxes, [&](const fd::WeightedBox& box) {
-        return area.Contains(zel::Rect::FromEdges(feature.x + box.columns.begin.Of(feature.w, feature.w / 2),
-                                                  feature.y + box.rows.begin.Of(feature.h, feature.h / 2),
-                                                  feature.x + box.columns.end.Of(feature.w, feature.w / 2),
-                                                  feature.y + box.rows.end.Of(feature.h, feature.h / 2)));
-    });
+    return area.Contains(fd::ReachOfBoxes(feature.type, {feature.x, feature.y}, {feature.w, feature.h}));
 }
 
 Feature FeatureSpace::RandomBox(Random& random) const {

@@ -141,7 +141,8 @@ public:
 private:
     void Rank(size_t firstUnjudged) {
         const std::span<Candidate> unjudged = std::span(candidates_).subspan(firstUnjudged);
-        ParallelFor(unjudged.size(), [&](size_t i) { unjudged[i].gain = Tally(unjudged[i], jury_).Gain(); }, 16);
+        ParallelFor(
+            unjudged.size(), [&](size_t i) { unjudged[i].gain = Tally(unjudged[i], jury_).Gain(); }, 16);
         std::ranges::stable_sort(candidates_, std::greater{}, &Candidate::gain);
     }
 

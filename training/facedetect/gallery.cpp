@@ -22,8 +22,9 @@ zel::Yuv YuvAt(const photo::Picture& picture, int x, int y) {
 
 GreyImage LumaOf(const photo::Picture& picture) {
     GreyImage luma(picture.width, picture.height);
-    std::ranges::transform(picture.pixels, luma.pixels.begin(),
-                           [](photo::Color color) { return zel::ToYuv({color.r, color.g, color.b}).y; });
+    std::ranges::transform(picture.pixels, luma.pixels.begin(), [](photo::Color color) {
+        return zel::ToYuv({color.r, color.g, color.b}).y;
+    });
     return luma;
 }
 
@@ -63,10 +64,8 @@ Portrait LoadPortrait(const corpus::Face& face) {
     const Affine faceToFile = Affine::Shift({window.centre.x, window.centre.y}) * Affine::Turn(window.roll) *
                               Affine::Scale(window.side) * Affine::Mirror(mirrored);
 
-    Portrait portrait{.faceToPicture = faceToFile,
-                      .side = window.side,
-                      .yaw = std::abs(face.yaw),
-                      .hasMargin = face.HasMargin()};
+    Portrait portrait{
+        .faceToPicture = faceToFile, .side = window.side, .yaw = std::abs(face.yaw), .hasMargin = face.HasMargin()};
     for (size_t i = 0; i < face.eyes.size(); ++i) {
         portrait.eyes[mirrored ? 1 - i : i] = faceToFile.Inverse()({face.eyes[i].x, face.eyes[i].y});
     }

@@ -97,10 +97,12 @@ int main(int argc, char** argv) {
     app.option_defaults()->always_capture_default();
     app.add_option("corpus", options.corpus, "The corpus folder")->required()->check(CLI::ExistingDirectory);
     app.add_option("output", options.output, "The model file to write")->required();
-    app.add_option("--checkpoints", options.checkpoints, "Keeps each finished model; one found there is not trained again");
+    app.add_option("--checkpoints", options.checkpoints,
+                   "Keeps each finished model; one found there is not trained again");
     app.add_option("--seed", options.seed, "Decides every random choice");
     app.add_option("--effort", options.effort, "Scales the time spent")->check(CLI::Range(0.05, 10.0));
-    app.add_option("--only", options.only, "Makes only these checkpoints, and no model file")->check(CLI::IsMember(names));
+    app.add_option("--only", options.only, "Makes only these checkpoints, and no model file")
+        ->check(CLI::IsMember(names));
     CLI11_PARSE(app, argc, argv);
 
     try {

@@ -62,7 +62,8 @@ void DrawText(Canvas& canvas, float size, Random& random) {
     const float thickness = height * random.Uniform(0.08f, 0.25f);
     const float leading = random.Uniform(1.3f, 2.2f);
     const Affine page = Affine::Shift({canvas.width() / 2.0f, canvas.height() / 2.0f}) *
-                        Affine::Turn(random.Chance(0.6f) ? random.Normal(4) : random.Within(90)) * Affine::Scale(height);
+                        Affine::Turn(random.Chance(0.6f) ? random.Normal(4) : random.Within(90)) *
+                        Affine::Scale(height);
     const float extent = canvas.width() / 2.0f / height;
     for (float line = -extent; line < extent; line += leading) {
         for (float column = -extent; column < extent; column += random.Chance(0.2f) ? 1.8f : 1) {

@@ -27,8 +27,8 @@ public:
     // Nearly normal, and never beyond 3.5 deviations: the sum of four uniform numbers.
     float Normal(float deviation) {
         const uint64_t bits = Bits();
-        const auto sum = static_cast<float>((bits & 0xffff) + ((bits >> 16) & 0xffff) + ((bits >> 32) & 0xffff) +
-                                            (bits >> 48));
+        const auto sum =
+            static_cast<float>((bits & 0xffff) + ((bits >> 16) & 0xffff) + ((bits >> 32) & 0xffff) + (bits >> 48));
         return deviation * (sum * 0x1p-16f - 2) * 1.732f;
     }
 

@@ -108,9 +108,15 @@ FeatureSpace Recipe::Features() const {
     // The whole crop has no entries above and left of it, so no box may start on its first row or column.
     if (id == kRejectCrop) space.area = zel::Rect::FromEdges(1, 1, side, side);
     switch (subject) {
-        case Subject::kFace: space.boxTypes = {9, 10, 11, 12, 13}; break;
-        case Subject::kEye: space.boxTypes = {9, 10, 11, 12, 13, 14, 15, 16}; break;
-        case Subject::kFalseFace: space.boxTypes = {9, 10, 11, 12, 13, 17, 18, 19, 20, 21, 22}; break;
+        case Subject::kFace:
+            space.boxTypes = {9, 10, 11, 12, 13};
+            break;
+        case Subject::kEye:
+            space.boxTypes = {9, 10, 11, 12, 13, 14, 15, 16};
+            break;
+        case Subject::kFalseFace:
+            space.boxTypes = {9, 10, 11, 12, 13, 17, 18, 19, 20, 21, 22};
+            break;
     }
     return space;
 }

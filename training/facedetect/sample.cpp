@@ -52,7 +52,8 @@ std::vector<BinRow> ReadBins(std::span<const Feature> features, std::span<const 
     for (const size_t i : order) records.emplace_back(features[i]);
 
     std::vector<BinRow> rows(features.size());
-    ParallelFor(rows.size(), [&](size_t i) { rows[i].resize(samples.size()); }, 16);
+    ParallelFor(
+        rows.size(), [&](size_t i) { rows[i].resize(samples.size()); }, 16);
     ParallelFor((samples.size() + kSamplesPerBlock - 1) / kSamplesPerBlock, [&](size_t block) {
         const size_t first = block * kSamplesPerBlock;
         const size_t count = std::min(kSamplesPerBlock, samples.size() - first);

@@ -87,7 +87,8 @@ Affine SceneSource::FaceToWindow(const Portrait& portrait, int side, Random& ran
         return Affine::Scale(kEyeCropFaceSide / static_cast<float>(side)) * mirror * RandomBuild(random) *
                Affine::Shift(-1 * eye);
     }
-    return Affine::Turn(recipe_.pose.roll) * Affine::Shift({-recipe_.pose.noseShift, recipe_.pose.drop}) * mirror * RandomBuild(random);
+    return Affine::Turn(recipe_.pose.roll) * Affine::Shift({-recipe_.pose.noseShift, recipe_.pose.drop}) * mirror *
+           RandomBuild(random);
 }
 
 Scene SceneSource::StageTarget(const Jitter& jitter, float margin, Random& random) const {
@@ -102,7 +103,8 @@ Scene SceneSource::StageTarget(const Jitter& jitter, float margin, Random& rando
     Canvas canvas(side + 2 * border + 1, side + 2 * border + 1);
     canvas.DrawBackground(gallery_, pixels / kTypicalSide, random);
     canvas.DrawPortrait(portrait, windowToCanvas * RandomJitter(jitter, random) * faceToWindow, random);
-    if (random.Chance(0.08f)) canvas.DrawOccluder(gallery_, CentreOf(window), random.Uniform(0.3f, 0.5f) * pixels, random);
+    if (random.Chance(0.08f))
+        canvas.DrawOccluder(gallery_, CentreOf(window), random.Uniform(0.3f, 0.5f) * pixels, random);
     return {canvas.Photograph(random), {window}};
 }
 
@@ -136,7 +138,8 @@ Canvas SceneSource::ComposeSurroundings(std::vector<Presence>& faces, Random& ra
             const Portrait& portrait = *bystanders_[random.Below(bystanders_.size())];
             const Vector centre{x + random.Within(0.25f * side), y + random.Within(0.25f * side)};
             const Presence face{centre, side, random.Within(180), portrait.yaw > 25};
-            canvas.DrawPortrait(portrait, Affine::Shift(centre) * Affine::Turn(face.roll) * Affine::Scale(side), random);
+            canvas.DrawPortrait(portrait, Affine::Shift(centre) * Affine::Turn(face.roll) * Affine::Scale(side),
+                                random);
             faces.push_back(face);
         }
     }
@@ -171,7 +174,8 @@ bool SceneSource::Shows(const Window& window, const Presence& presence) const {
 Scene SceneSource::FindMistakes(std::optional<fd::Cascade> cascade, size_t limit, Random& random) const {
     const bool seeksEyes = recipe_.subject == Subject::kEye;
     std::vector<Presence> present;
-    Scene scene{(seeksEyes ? ComposeEyeCrop(present, random) : ComposeSurroundings(present, random)).Photograph(random)};
+    Scene scene{
+        (seeksEyes ? ComposeEyeCrop(present, random) : ComposeSurroundings(present, random)).Photograph(random)};
 
     size_t found = 0;
     const auto keepAtRandom = [&](const Window& window) {
@@ -195,8 +199,9 @@ Scene SceneSource::FindMistakes(std::optional<fd::Cascade> cascade, size_t limit
                 const int norm = fd::VarianceNorm(context, fd::PartOfWindow({x, y, side, side}, recipe_.part));
                 if (norm == fd::kNoNorm) continue;
                 for (int group = 0; group < groupCount_; ++group) {
-                    if (!cascade || fd::CascadeEvaluate(fd::MakeEvalContext(context, x, y, norm, group, cascade->luts()),
-                                                        *cascade) >= 0) {
+                    if (!cascade ||
+                        fd::CascadeEvaluate(fd::MakeEvalContext(context, x, y, norm, group, cascade->luts()),
+                                            *cascade) >= 0) {
                         keepAtRandom({{x, y}, side, group});
                     }
                 }

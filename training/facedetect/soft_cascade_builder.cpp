@@ -114,7 +114,8 @@ SoftCascade Quantise(fd::ModelId id, const AdditiveModel& model) {
     for (const Term& term : model.terms) {
         const float least = std::ranges::min(term.lut);
         std::vector<int16_t>& lut = cascade.luts.emplace_back();
-        for (const float entry : term.lut) lut.push_back(static_cast<int16_t>((entry - least) * kUnitsPerLogOdd + 0.5f));
+        for (const float entry : term.lut)
+            lut.push_back(static_cast<int16_t>((entry - least) * kUnitsPerLogOdd + 0.5f));
     }
     return cascade;
 }

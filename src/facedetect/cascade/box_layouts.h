@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "common/geometry.h"
 #include "facedetect/cascade/cascade_model.h"
 
 namespace zel::facedetect {
@@ -91,6 +92,18 @@ inline constexpr auto kBoxLayouts = [] {
 
 constexpr const BoxLayout& LayoutOfType(int type) {
     return kBoxLayouts[static_cast<size_t>(type - kCensusTypeCount)];
+}
+
+// The smallest rectangle that holds a feature's anchor and all its boxes, in window units.
+constexpr Rect ReachOfBoxes(int type, Point anchor, Size extents) {
+    Rect reach;
+    for (const WeightedBox& box : LayoutOfType(type).boxes) {
+        reach = Union(reach, Rect::FromEdges(box.columns.begin.Of(extents.width, extents.width / 2),
+                                             box.rows.begin.Of(extents.height, extents.height / 2),
+                                             box.columns.end.Of(extents.width, extents.width / 2),
+                                             box.rows.end.Of(extents.height, extents.height / 2)));
+    }
+    return reach.MovedBy(anchor);
 }
 
 }  // namespace zel::facedetect
