@@ -49,6 +49,11 @@ Texture GenerateTexture(GLenum target, GLenum filter) {
 }
 
 Result<Texture> CreateTexture(Size size, GLenum format, GLenum filter) {
+    // GL should refuse such a size itself, but Mesa's softpipe overruns its stack first.
+    GLint maxSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+    if (size.longerSide() > maxSide) return ZEL_INVALID_ARG;
+
     Texture texture = GenerateTexture(GL_TEXTURE_2D, filter);
     // With an unpack buffer of the caller's bound, the null pointer would be an offset into it.
     const ScopedPixelStore store(ScopedPixelStore::kUnpack);

@@ -106,6 +106,7 @@ TEST_F(Gl, AFenceIsWaitedForOnce) {
 
 TEST_F(Gl, ErrorsBecomeStatuses) {
     EXPECT_EQ(CreateTexture({1 << 20, 1}, GL_RGBA, GL_LINEAR).status(), ZEL_INVALID_ARG);
+    EXPECT_EQ(CreateTexture({-1, 4}, GL_RGBA, GL_LINEAR).status(), ZEL_INVALID_ARG);
     const Result<Texture> grey = CreateTexture({4, 4}, GL_LUMINANCE, GL_LINEAR);
     const Framebuffer framebuffer = Framebuffer::Generate();
     EXPECT_EQ(GlErrorToStatus(bindToFBO(framebuffer.name(), grey->name())), ZEL_FAIL);
