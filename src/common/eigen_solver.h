@@ -1,6 +1,7 @@
 // Principal axes of a colour distribution: the eigen decomposition of a symmetric 3 x 3 matrix in fixed point.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -17,5 +18,10 @@ struct EigenSystem {
 // Accurate for entries up to the variance of a byte (about 2^30 in Q16). Any input, singular or out of range,
 // gives some result in bounded time.
 EigenSystem DecomposeSymmetric(const Matrix3Q16& matrix);
+
+// One entry of `vectors` in Q7. It is limited, since the axes of a singular matrix are only roughly of unit length.
+constexpr int32_t AxisWeightQ7(int64_t entry) {
+    return static_cast<int32_t>(std::clamp<int64_t>(entry >> 9, -128, 128));
+}
 
 }  // namespace zel

@@ -41,7 +41,7 @@ bool WantsToning(const Params& params) {
     return params.skto != 0 || SomeFaceHas<&Levels::skto>(params);
 }
 
-[[maybe_unused]] bool WantsDeflash(const Params& params) {
+bool WantsDeflash(const Params& params) {
     return params.deflash != 0;
 }
 
@@ -68,7 +68,7 @@ constexpr Stage kStages[] = {
     {RunEyeEnhancement,   SomeFaceHas<&Levels::eenh>},
     {RunEyeEnlargement,   SomeEyeHasLevel<&Params::circles>},
     // {RunSlimming,         SomeFaceHas<&Levels::slim, &Levels::noseslim>},
-    // {RunDeflash,          WantsDeflash},
+    {RunDeflash,          WantsDeflash},
     {RunColorTemperature, WantsTint},
     // {RunEyebrows,         SomeFaceHas<&Levels::eybr>},
 };

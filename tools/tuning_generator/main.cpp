@@ -13,15 +13,18 @@
 
 namespace {
 
-// The gamma that takes this mean luma to a pleasant one. Dark pictures are lifted only so far, and none is darkened.
-double GammaFor(int meanLuma) {
-    constexpr double kPleasantLuma = 140;
-    if (meanLuma >= kPleasantLuma) return 1;
-    return std::clamp(std::log(kPleasantLuma / 255) / std::log(std::max(meanLuma, 1) / 255.0), 0.5, 1.0);
+// For a face of this median level; the further below 1, the more of the adjustment curves is applied. It rises gently
+// over the levels of dark skin in good light, which the analysis cannot tell from light skin in poor light.
+double GammaFor(int faceLevel) {
+    constexpr double kDarkestFace = 20;
+    constexpr double kWellLitFace = 165;
+    const double darkness = std::clamp((kWellLitFace - faceLevel) / (kWellLitFace - kDarkestFace), 0.0, 1.0);
+    return 1 - 0.5 * std::pow(darkness, 1.5);
 }
 
-auto PowerCurve(double exponent) {
-    return [exponent](int level) { return std::round(255 * std::pow(level / 255.0, exponent)); };
+// More exposure, with a shoulder in place of clipping. Unlike a power curve it keeps the shadows black.
+auto ExposureCurve(double gain) {
+    return [gain](int level) { return std::round(gain * level / (1 + (gain - 1) * level / 255)); };
 }
 
 template <typename ValueAt>
@@ -41,8 +44,8 @@ void ReplaceValue(std::string& document, const std::string& key, const std::stri
 
 void WriteLists(std::string& document) {
     ReplaceValue(document, "GammaValues", FormatList(256, 16, GammaFor));
-    ReplaceValue(document, "Gamma_Img_AdjustCurve", FormatList(256, 16, PowerCurve(0.75)));
-    ReplaceValue(document, "Gamma_Face_AdjustCurve", FormatList(256, 16, PowerCurve(0.6)));
+    ReplaceValue(document, "Gamma_Img_AdjustCurve", FormatList(256, 16, ExposureCurve(2.5)));
+    ReplaceValue(document, "Gamma_Face_AdjustCurve", FormatList(256, 16, ExposureCurve(3.0)));
     for (int effect = 0; effect < zel::kColorEffectCount; ++effect) {
         const zel::ColorTable table = looks::TableOf(effect);
         const std::string key = (effect < 10 ? "lut_3D_effect_0" : "lut_3D_effect_") + std::to_string(effect);

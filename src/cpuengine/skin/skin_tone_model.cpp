@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <limits>
 
 #include "common/eigen_solver.h"
 #include "common/fixed_point.h"
 #include "common/image.h"
+#include "common/range_histogram.h"
 
 namespace zel::cpuengine {
 namespace {
@@ -44,7 +44,7 @@ double MeanOnAxis(const SkinToneModel& model, int axis) {
     return model.axes[0][axis] * model.meanY + model.axes[1][axis] * model.meanU + model.axes[2][axis] * model.meanV;
 }
 
-// How far colours lie from the mean along one axis, in Q7, and how that is distributed over a face.
+// How far colours lie from the mean along one axis, in Q7.
 class AxisDeviation {
 public:
     AxisDeviation(const SkinToneModel& model, int axis)
@@ -53,42 +53,14 @@ public:
           weightV_(ToQ7(model.axes[2][axis])),
           mean_(ToQ7(MeanOnAxis(model, axis))) {}
 
-    int32_t Of(Yuv color) const {
+    int32_t operator()(Yuv color) const {
         return std::abs(color.y * weightY_ + color.u * weightU_ + color.v * weightV_ - mean_);
     }
 
-    // First the range is found, from a part of the face; then all of the face is counted.
-    void WidenRange(Yuv color) {
-        lowest_ = std::min(lowest_, Of(color));
-        highest_ = std::max(highest_, Of(color));
-    }
-
-    void Count(Yuv color) {
-        if (highest_ <= lowest_) return;
-        const int64_t bin = RoundShift(int64_t{Of(color) - lowest_} * kSteps * kOneQ7 / (highest_ - lowest_), 7);
-        if (bin <= kSteps) ++histogram_[static_cast<size_t>(std::max<int64_t>(bin, 0))];
-    }
-
-    // The deviation, in levels, just below which `rank` of the counted colours lie.
-    double LevelAt(int64_t rank) const {
-        if (highest_ <= lowest_) return 0;
-        int32_t bin = 0;
-        for (int64_t counted = 0; bin <= kSteps; ++bin) {
-            counted += histogram_[bin];
-            if (counted >= std::max<int64_t>(rank, 1)) break;
-        }
-        return (std::max(bin - 1, 0) * (highest_ - lowest_) / kSteps + lowest_) / double{kOneQ7};
-    }
-
 private:
-    static constexpr int32_t kSteps = 100;
-
     static int32_t ToQ7(double value) { return static_cast<int32_t>(value * kOneQ7); }
 
     int32_t weightY_, weightU_, weightV_, mean_;
-    int32_t lowest_ = std::numeric_limits<int32_t>::max();
-    int32_t highest_ = 0;
-    std::array<uint32_t, kSteps + 1> histogram_{};
 };
 
 double ContrastClass(double meanY, Size crop, Size imageSize) {
@@ -104,9 +76,9 @@ double SaturationClass(uint64_t meanSquaredSaturation) {
 }  // namespace
 
 void FitSkinColor(const SkinSums& sums, Mode mode, SkinToneModel& model) {
-    const auto meanY = static_cast<int32_t>(sums.y / sums.count);
-    const auto meanU = static_cast<int32_t>(sums.u / sums.count);
-    const auto meanV = static_cast<int32_t>(sums.v / sums.count);
+    const int32_t meanY = ClampToByte(sums.y / sums.count);
+    const int32_t meanU = ClampToByte(sums.u / sums.count);
+    const int32_t meanV = ClampToByte(sums.v / sums.count);
     model.meanY = meanY;
     model.meanU = meanU;
     model.meanV = meanV;
@@ -115,9 +87,7 @@ void FitSkinColor(const SkinSums& sums, Mode mode, SkinToneModel& model) {
     const Matrix3Q16 axes = DecomposeSymmetric(CovarianceMatrix(sums)).vectors;
     for (int component = 0; component < 3; ++component) {
         for (int axis = 0; axis < 3; ++axis) {
-            // The axes of a singular covariance may be far from unit length.
-            const int64_t weight = std::clamp<int64_t>(axes[component][axis] >> 9, -2 * kOneQ7, 2 * kOneQ7);
-            model.axes[component][axis] = static_cast<double>(weight) / kOneQ7;
+            model.axes[component][axis] = AxisWeightQ7(axes[component][axis]) / double{kOneQ7};
         }
     }
     model.meanOnAxis0 = MeanOnAxis(model, 0);
@@ -134,8 +104,10 @@ void MeasureSkinSpread(const ZelImage& image, const Rect& largestFace, SkinToneM
     }
     const Rect crop = SkinCrop(largestFace, SizeOf(image));
     const YuvPixels pixels(image);
-    AxisDeviation axis0(model, 0);
-    AxisDeviation axis1(model, 1);
+    const AxisDeviation alongAxis0(model, 0);
+    const AxisDeviation alongAxis1(model, 1);
+    RangeHistogram faceOnAxis0;
+    RangeHistogram faceOnAxis1;
 
     int32_t spread = 0;
     uint64_t saturationSum = 0;
@@ -143,10 +115,10 @@ void MeasureSkinSpread(const ZelImage& image, const Rect& largestFace, SkinToneM
     for (int32_t y = 0; y < image.height; y += kLatticeStep) {
         for (int32_t x = 0; x < image.width; x += kLatticeStep) {
             const Yuv color = pixels.At(x, y);
-            spread = std::max(spread, axis0.Of(color) + axis1.Of(color));
+            spread = std::max(spread, alongAxis0(color) + alongAxis1(color));
             if (!crop.Contains(Point{x, y})) continue;
-            axis0.WidenRange(color);
-            axis1.WidenRange(color);
+            faceOnAxis0.Cover(alongAxis0(color));
+            faceOnAxis1.Cover(alongAxis1(color));
             saturationSum += SquaredSaturation(color.u, color.v);
             ++faceSamples;
         }
@@ -157,13 +129,13 @@ void MeasureSkinSpread(const ZelImage& image, const Rect& largestFace, SkinToneM
 
     for (int32_t y = crop.y; y < crop.bottom(); ++y) {
         for (int32_t x = crop.x; x < crop.right(); ++x) {
-            axis0.Count(pixels.At(x, y));
-            axis1.Count(pixels.At(x, y));
+            faceOnAxis0.Count(alongAxis0(pixels.At(x, y)));
+            faceOnAxis1.Count(alongAxis1(pixels.At(x, y)));
         }
     }
     const int64_t rank = crop.area() * 1004 >> 10;  // 98 percent.
-    model.axis0Level = axis0.LevelAt(rank);
-    model.axis1Level = axis1.LevelAt(rank);
+    model.axis0Level = faceOnAxis0.ValueAt(rank) / double{kOneQ7};
+    model.axis1Level = faceOnAxis1.ValueAt(rank) / double{kOneQ7};
 }
 
 }  // namespace zel::cpuengine
