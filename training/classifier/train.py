@@ -67,7 +67,8 @@ def main():
     batches = Batches(faces, align, BATCH_SIZE, arguments.seed)
     teacher = learn(teacher, batches, arguments.teacher_steps, validation, arguments.checkpoints / "teacher.pt")
     batches = Batches(faces, align, BATCH_SIZE, arguments.seed + 1)  # Crops that are new to the teacher too.
-    student = learn(student, batches, arguments.student_steps, validation, arguments.checkpoints / "student.pt", teacher)
+    checkpoint = arguments.checkpoints / "student.pt"
+    student = learn(student, batches, arguments.student_steps, validation, checkpoint, teacher)
 
     export(student, [batches[number][0] for number in range(PROBE_BATCHES)], arguments.output)
     print(f"Wrote {arguments.output}")
