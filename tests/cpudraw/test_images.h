@@ -58,12 +58,7 @@ public:
         return image;
     }
 
-    Yuv ColorAt(int x, int y) const {
-        const auto [luma, u, v] = channels();
-        const Point sample{x >> ChromaShiftX(image_.format), y >> ChromaShiftY(image_.format)};
-        return {luma.At(x, y), u.At(sample.x, sample.y), v.At(sample.x, sample.y)};
-    }
-
+    Yuv ColorAt(int x, int y) const { return YuvPixels(image_).At(x, y); }
     const ZelImage& view() const { return image_; }
     Plane<uint8_t> plane() const { return LumaPlane(image_); }
     YuvChannels channels() const { return ChannelsOf(image_); }

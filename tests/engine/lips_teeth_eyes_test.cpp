@@ -3,64 +3,20 @@
 
 #include <cmath>
 
-#include "photo/engine.h"
-#include "support/portrait.h"
+#include "retouched.h"
 
 namespace zel {
 namespace {
 
 using photo::Frame;
-using test::Portrait;
+using namespace test;
 
-// Places of the astronaut.
-struct Place {
-    double x, y;
-};
 constexpr Place kLowerLip = {224, 152.5};
 constexpr Place kTooth = {214, 144.5};
 constexpr Place kChinSkin = {222, 165};
 constexpr Place kCheek = {200, 120};
 constexpr Place kEyeWhites[] = {{208.5, 101.5}, {240.5, 103.5}};
 constexpr Place kIrises[] = {{201, 101}, {247.5, 103}};
-
-struct Change {
-    double y = 0, u = 0, v = 0;
-
-    double size() const { return std::abs(y) + std::abs(u) + std::abs(v); }
-};
-
-struct Retouched {
-    Retouched(const photo::Picture& picture, const std::vector<ZelFace>& faces, const photo::Look& look)
-        : before(picture, ZEL_IMG_NV21, 6), after(before) {
-        photo::Engine engine(before, photo::kCpuStill);
-        EXPECT_EQ(engine.Configure(look), ZEL_OK);
-        EXPECT_EQ(engine.Process(after, faces), ZEL_OK);
-    }
-
-    // The mean over about two pixels of the photograph.
-    Change At(const Portrait& portrait, Place place) const {
-        const Point centre = portrait.Map(place.x, place.y);
-        const int radius = static_cast<int>(portrait.scale * 0.75);
-        const double count = (2 * radius + 1) * (2 * radius + 1);
-        Change change;
-        for (int y = centre.y - radius; y <= centre.y + radius; ++y) {
-            for (int x = centre.x - radius; x <= centre.x + radius; ++x) {
-                change.y += (after.Y(x, y) - before.Y(x, y)) / count;
-                change.u += (after.U(x, y) - before.U(x, y)) / count;
-                change.v += (after.V(x, y) - before.V(x, y)) / count;
-            }
-        }
-        return change;
-    }
-
-    Frame before, after;
-};
-
-photo::Look LookWith(uint8_t FaceEffectConfig::*effect) {
-    photo::Look look;
-    look.face.*effect = 255;
-    return look;
-}
 
 class LipsTeethEyes : public testing::TestWithParam<Portrait> {
 protected:

@@ -57,7 +57,8 @@ uint8_t SkinColorWeight(Yuv color, const SkinModelQ10& model) {
 
 Result<OwnedPlane<uint8_t>> CreateSkinMask(Allocator& allocator, const ZelImage& reduced, const SkinToneModel& model) {
     if (!IsSemiPlanar(reduced.format) && reduced.format != ZEL_IMG_YUYV) return ZEL_INVALID_ARG;
-    const auto [luma, u, v] = ChannelsOf(reduced);
+    const Channel<uint8_t> luma = ChannelsOf(reduced).y;
+    const YuvPixels pixels(reduced);
     ZEL_TRY_ASSIGN(auto mask, OwnedPlane<uint8_t>::Create(allocator, luma.size()));
     ZEL_TRY_ASSIGN(auto values, WindowSums::Create(allocator, luma, kTextureWindow));
     ZEL_TRY_ASSIGN(auto squares, WindowSums::Create(allocator, luma, kTextureWindow, WindowSums::Term::kSquare));
@@ -66,10 +67,9 @@ Result<OwnedPlane<uint8_t>> CreateSkinMask(Allocator& allocator, const ZelImage&
     for (int32_t y = 0; y < luma.height; ++y) {
         const WindowSums::Row sums = values.NextRow();
         const WindowSums::Row sumsOfSquares = squares.NextRow();
-        const int32_t chromaRow = y >> ChromaShiftY(reduced.format);
         uint8_t* row = mask.view().Row(y);
         for (int32_t x = 0; x < luma.width; ++x) {
-            const Yuv color{luma.At(x, y), u.At(x / 2, chromaRow), v.At(x / 2, chromaRow)};
+            const Yuv color = pixels.At(x, y);
             const uint32_t plainness = 255 - Texture(color.y, sums[x], sumsOfSquares[x]);
             row[x] = static_cast<uint8_t>((plainness * SkinColorWeight(color, fixedModel)) >> 8);
         }

@@ -71,15 +71,12 @@ Result<OwnedImage> ReduceFrame(Allocator& allocator, const ZelImage& frame, Size
 
 // Scales each level of the map by the weight of the colour there.
 void WeighLevels(const SkinWeigher& weigher, const ZelImage& reduced, Plane<uint8_t> map) {
-    const auto [luma, u, v] = ChannelsOf(reduced);
+    const YuvPixels pixels(reduced);
     const int32_t factor = reduced.width / map.width;
-    const bool packed = !IsSemiPlanar(reduced.format);
+    const bool packed = !IsSemiPlanar(reduced.format);  // There a pair of pixels has the luma of its first.
     for (int32_t y = 0; y < map.height; ++y) {
-        const int32_t row = factor * y;
-        const int32_t chromaRow = row >> ChromaShiftY(reduced.format);
         for (int32_t x = 0; x < map.width; ++x) {
-            const int32_t pair = factor * x / 2;
-            const Yuv color{luma.At(packed ? 2 * pair : factor * x, row), u.At(pair, chromaRow), v.At(pair, chromaRow)};
+            const Yuv color = pixels.At(packed ? (factor * x) & ~1 : factor * x, factor * y);
             map.At(x, y) = static_cast<uint8_t>((weigher.Weigh(color) * map.At(x, y)) >> 8);
         }
     }
