@@ -1,16 +1,16 @@
-// What the measurements share: the validation split, and the threads to work through it.
+// What the measurements share: the validation split.
 #pragma once
 
-#include <atomic>
 #include <filesystem>
-#include <future>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "staging.h"
+#include "corpus/map_in_parallel.h"
+#include "corpus/staging.h"
 
 namespace report {
+
+using namespace corpus;
 
 struct Material {
     std::vector<corpus::Face> faces;
@@ -24,22 +24,6 @@ struct Material {
         photo::Save(picture, failures / (name + ".jpg"));
     }
 };
-
-// Gives `work(i, state)` for each i below `count`. Each thread has a `state` of its own from `makeState`.
-template <typename MakeState, typename Work>
-auto MapInParallel(size_t count, MakeState makeState, Work work) {
-    std::vector<std::invoke_result_t<Work, size_t, std::invoke_result_t<MakeState>&>> results(count);
-    std::atomic<size_t> next = 0;
-    std::vector<std::future<void>> threads(std::max(std::thread::hardware_concurrency(), 1u));
-    for (std::future<void>& thread : threads) {
-        thread = std::async(std::launch::async, [&] {
-            auto state = makeState();
-            for (size_t i = next++; i < count; i = next++) results[i] = work(i, state);
-        });
-    }
-    for (std::future<void>& thread : threads) thread.get();
-    return results;
-}
 
 struct Share {
     int hits = 0;

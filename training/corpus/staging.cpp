@@ -1,11 +1,11 @@
-#include "staging.h"
+#include "corpus/staging.h"
 
 #include <algorithm>
 #include <cmath>
 #include <complex>
 #include <numbers>
 
-namespace report {
+namespace corpus {
 namespace {
 
 constexpr float kLeastSide = 100;
@@ -16,7 +16,7 @@ constexpr float kFrontalYaw = 20;
 // A complex factor turns and scales.
 using Complex = std::complex<float>;
 
-Complex ToComplex(corpus::PointF point) {
+Complex ToComplex(PointF point) {
     return {point.x, point.y};
 }
 
@@ -73,18 +73,19 @@ const ZelFace* StagedFace::FindAmong(std::span<const ZelFace> faces) const {
     return found == faces.end() ? nullptr : &*found;
 }
 
-StagedFace Stage(const corpus::Face& face, const photo::Picture& photograph, const photo::Picture& background,
+StagedFace Stage(const Face& face, const photo::Picture& photograph, const photo::Picture& background,
                  const Placement& placement) {
-    const corpus::FaceWindow window = corpus::WindowOf(face);
+    const FaceWindow window = WindowOf(face);
     const Complex toFrame = std::polar(placement.side / window.side, placement.turn * std::numbers::pi_v<float> / 180);
     const Complex toPhotograph = 1.0f / toFrame;
 
     StagedFace staged{background, {placement.centre, placement.side, window.roll + placement.turn}, {}, face.yaw};
-    for (size_t i = 0; i < face.eyes.size(); ++i) {
-        const Complex eye =
-            ToComplex(placement.centre) + toFrame * (ToComplex(face.eyes[i]) - ToComplex(window.centre));
-        staged.eyes[i] = {eye.real(), eye.imag()};
-    }
+    const auto place = [&](PointF point) {
+        const Complex placed = ToComplex(placement.centre) + toFrame * (ToComplex(point) - ToComplex(window.centre));
+        return PointF{placed.real(), placed.imag()};
+    };
+    std::ranges::transform(face.eyes, staged.eyes.begin(), place);
+    std::ranges::transform(face.points, std::back_inserter(staged.points), place);
 
     const float fade = kFadeWidth * window.side;
     for (int y = 0; y < background.height; ++y) {
@@ -104,4 +105,4 @@ StagedFace Stage(const corpus::Face& face, const photo::Picture& photograph, con
     return staged;
 }
 
-}  // namespace report
+}  // namespace corpus

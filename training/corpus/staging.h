@@ -9,7 +9,7 @@
 #include "corpus/face_window.h"
 #include "photo/picture.h"
 
-namespace report {
+namespace corpus {
 
 inline constexpr int kFrameWidth = 640;
 inline constexpr int kFrameHeight = 480;
@@ -23,7 +23,7 @@ photo::Picture CoverFrame(const photo::Picture& picture, int orientation);
 
 // Where the face window goes in the frame.
 struct Placement {
-    corpus::PointF centre;
+    PointF centre;
     float side = 0;
     float turn = 0;  // Degrees added to the face's own roll.
 };
@@ -33,9 +33,10 @@ Placement RandomPlacement(std::mt19937& random);
 
 struct StagedFace {
     photo::Picture picture;
-    corpus::FaceWindow window;
-    std::array<corpus::PointF, 2> eyes;
+    FaceWindow window;
+    std::array<PointF, 2> eyes;
     float yaw = 0;
+    std::vector<PointF> points;  // Of a face that has them.
 
     // Whether `face` has about this face's place and size, and, unless the head is turned, its roll.
     bool IsFoundAs(const ZelFace& face) const;
@@ -43,7 +44,7 @@ struct StagedFace {
 };
 
 // The photograph fades into the background along its border.
-StagedFace Stage(const corpus::Face& face, const photo::Picture& photograph, const photo::Picture& background,
+StagedFace Stage(const Face& face, const photo::Picture& photograph, const photo::Picture& background,
                  const Placement& placement);
 
-}  // namespace report
+}  // namespace corpus
