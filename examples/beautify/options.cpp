@@ -29,7 +29,7 @@ std::vector<Level> LevelsOf(Options& options) {
         {"--eyes", &face.eenh, 100, "Eye enhancement (stills)"},
         {"--spots", &face.spotrem, 200, "Spot removal (stills)"},
         {"--spotlight", &face.spotligs, 50, "Spotlight (stills)"},
-        {"--spotlight-direction", &face.spotligd, 0, "Spotlight template", 4},
+        {"--spotlight-direction", &face.spotligd, 3, "1 from the left to 5 from the right", 5},
         {"--lips", &face.lipsperf, 70, "Lip colour (stills)"},
         {"--teeth", &face.tw, 140, "Teeth whitening (stills)"},
         {"--blush", &face.bl, 50, "Blush (stills)"},

@@ -175,7 +175,7 @@ typedef struct FaceEffectConfig {
     uint8_t threeDlk; /* 3D look: the shading that smoothing keeps. */
     uint8_t spotrem;  /* Spot removal. */
     uint8_t spotligs; /* Spotlight strength. */
-    uint8_t spotligd; /* Spotlight direction: a template from 0 to 4, not a level. */
+    uint8_t spotligd; /* Its direction: 1 from the left, 3 from the front, 5 from the right; 0 is off. */
     uint8_t noseslim; /* Nose slimming. */
     uint8_t lipsperf; /* Lip colour and sharpness. */
     uint8_t tw;       /* Teeth whitening. */

@@ -56,21 +56,21 @@ struct Stage {
 
 // clang-format off
 constexpr Stage kStages[] = {
-    // {RunSpotRemoval,      SomeFaceHas<&Levels::spotrem>},
+    {RunSpotRemoval,      SomeFaceHas<&Levels::spotrem>},
     {RunEyeCircles,       SomeEyeHasLevel<&Params::regions>},
     {RunSkinSmoothing,    WantsSmoothing},
     {RunLightAndColor,    WantsLightOrColor},
-    // {RunSpotlight,        SomeFaceHas<&Levels::spotligs>},
+    {RunSpotlight,        SomeFaceHas<&Levels::spotligs>},
     {RunSkinToning,       WantsToning},
     {RunLipsPerfect,      SomeFaceHas<&Levels::lipsperf>},
     {RunTeethWhitening,   SomeFaceHas<&Levels::tw>},
-    // {RunBlush,            SomeFaceHas<&Levels::bl>},
+    {RunBlush,            SomeFaceHas<&Levels::bl>},
     {RunEyeEnhancement,   SomeFaceHas<&Levels::eenh>},
     {RunEyeEnlargement,   SomeEyeHasLevel<&Params::circles>},
-    // {RunSlimming,         SomeFaceHas<&Levels::slim, &Levels::noseslim>},
+    {RunSlimming,         SomeFaceHas<&Levels::slim, &Levels::noseslim>},
     {RunDeflash,          WantsDeflash},
     {RunColorTemperature, WantsTint},
-    // {RunEyebrows,         SomeFaceHas<&Levels::eybr>},
+    {RunEyebrows,         SomeFaceHas<&Levels::eybr>},
 };
 // clang-format on
 

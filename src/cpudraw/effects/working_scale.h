@@ -5,16 +5,21 @@
 #include <bit>
 #include <cstdint>
 
+#include "common/face_points.h"
 #include "common/fixed_point.h"
 #include "common/geometry.h"
 
 namespace zel::cpudraw {
 
-// The power of two that brings the frame's longer side nearest to 1024 pixels; at least 1.
+// Of two that are equally near, the lower; at least 1.
+constexpr int32_t NearestPowerOfTwo(int32_t value) {
+    const auto below = static_cast<int32_t>(std::bit_floor(static_cast<uint32_t>(std::max(value, 1))));
+    return value - below > 2 * below - value ? 2 * below : below;
+}
+
+// The power of two that brings the frame's longer side nearest to 1024 pixels.
 constexpr int32_t WorkingScale(Size frame) {
-    const int32_t ratio = std::max(RoundShift(frame.longerSide(), 10), 1);
-    const auto below = static_cast<int32_t>(std::bit_floor(static_cast<uint32_t>(ratio)));
-    return ratio - below > 2 * below - ratio ? 2 * below : below;
+    return NearestPowerOfTwo(RoundShift(frame.longerSide(), 10));
 }
 
 // Each of the four values by itself, towards zero.
@@ -29,6 +34,11 @@ constexpr Rect Enlarged(const Rect& rect, int32_t scale) {
 // `rect` in the coordinates of an image that covers `window`.
 constexpr Rect RelativeTo(const Rect& rect, const Rect& window) {
     return Rect::At(rect.origin() - window.origin(), rect.size());
+}
+
+constexpr FacePoints RelativeTo(FacePoints points, const Rect& window) {
+    for (Point& point : points) point = point - window.origin();
+    return points;
 }
 
 }  // namespace zel::cpudraw
