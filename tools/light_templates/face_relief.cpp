@@ -34,7 +34,8 @@ double Bell(double offset, double width) {
 double Mounds(double x, double y, LandmarkIndex landmark, Point offset, Size spread) {
     const Point centre = kFace[landmark] + offset;
     const double mirrored = 2 * kCentreLine - x;
-    return (Bell(x - centre.x, spread.width) + Bell(mirrored - centre.x, spread.width)) * Bell(y - centre.y, spread.height);
+    return (Bell(x - centre.x, spread.width) + Bell(mirrored - centre.x, spread.width)) *
+           Bell(y - centre.y, spread.height);
 }
 
 }  // namespace

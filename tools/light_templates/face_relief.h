@@ -4,9 +4,9 @@
 namespace zel::cpudraw {
 
 struct FaceRelief {
-    double depth;      // Of the whole face, from its outline to its front.
-    double squareness; // 2 is round in section; more is flatter in front and steeper at the sides.
-    double nose;       // How far each feature stands out, or sinks in.
+    double depth;       // Of the whole face, from its outline to its front.
+    double squareness;  // 2 is round in section; more is flatter in front and steeper at the sides.
+    double nose;        // How far each feature stands out, or sinks in.
     double brows;
     double cheekbones;
     double hollows;

@@ -17,17 +17,19 @@ namespace {
 
 using Template = std::vector<uint8_t>;
 
-constexpr FaceRelief kRoundFace{.depth = 36, .squareness = 2.2, .nose = 6, .brows = 1, .cheekbones = 5, .hollows = 0, .chin = 1};
-constexpr FaceRelief kOvalFace{.depth = 38, .squareness = 2.8, .nose = 11, .brows = 2, .cheekbones = 6, .hollows = 4, .chin = 3};
+constexpr FaceRelief kRoundFace{
+    .depth = 36, .squareness = 2.2, .nose = 6, .brows = 1, .cheekbones = 5, .hollows = 0, .chin = 1};
+constexpr FaceRelief kOvalFace{
+    .depth = 38, .squareness = 2.8, .nose = 11, .brows = 2, .cheekbones = 6, .hollows = 4, .chin = 3};
 
 // Degrees. A portrait's key light stands a little above the eyes.
 constexpr double kAzimuths[] = {-50, -25, 0, 25, 50};
 constexpr double kElevation = 15;
 
-constexpr double kLift = 42;         // Grey levels for skin that faces the camera.
-constexpr double kModelling = 120;   // For each unit by which it faces the light more than that.
-constexpr double kSheen = 26;        // For skin that mirrors the light into the camera.
-constexpr double kShadowShare = 0.7; // A reflector fills the shadows in.
+constexpr double kLift = 42;          // Grey levels for skin that faces the camera.
+constexpr double kModelling = 120;    // For each unit by which it faces the light more than that.
+constexpr double kSheen = 26;         // For skin that mirrors the light into the camera.
+constexpr double kShadowShare = 0.7;  // A reflector fills the shadows in.
 constexpr double kNoseHighlight = 105;
 
 struct Direction {
@@ -48,7 +50,8 @@ Direction LightFrom(double azimuthDegrees) {
 // Grey levels above neutral.
 double Shade(const FaceRelief& relief, const Direction& light, double x, double y) {
     const Direction normal = Direction{relief.HeightAt(x - 0.5, y) - relief.HeightAt(x + 0.5, y),
-                                       relief.HeightAt(x, y - 0.5) - relief.HeightAt(x, y + 0.5), 1}.Unit();
+                                       relief.HeightAt(x, y - 0.5) - relief.HeightAt(x, y + 0.5), 1}
+                                 .Unit();
     const Direction halfway = Direction{light.x, light.y, light.z + 1}.Unit();
     const double sheen = std::pow(std::max(normal.Dot(halfway), 0.0), 16);
     const double shade = kLift + kModelling * (normal.Dot(light) - light.z) + kSheen * sheen;
@@ -94,7 +97,9 @@ photo::Picture ContactSheet(const std::vector<Template>& templates) {
     std::vector<photo::Picture> pictures;
     for (const Template& pixels : templates) {
         photo::Picture& picture = pictures.emplace_back(kLightTemplateSize.width, kLightTemplateSize.height);
-        std::ranges::transform(pixels, picture.pixels.begin(), [](uint8_t grey) { return photo::Color{grey, grey, grey}; });
+        std::ranges::transform(pixels, picture.pixels.begin(), [](uint8_t grey) {
+            return photo::Color{grey, grey, grey};
+        });
     }
     return photo::Tile(pictures, std::size(kAzimuths));
 }
@@ -105,7 +110,8 @@ photo::Picture ContactSheet(const std::vector<Template>& templates) {
 int main(int argc, char** argv) try {
     using namespace zel::cpudraw;
     if (argc != 2 && argc != 3) {
-        throw std::runtime_error("usage: light_templates src/cpudraw/effects/spotlight/light_templates.bin [sheet.png]");
+        throw std::runtime_error(
+            "usage: light_templates src/cpudraw/effects/spotlight/light_templates.bin [sheet.png]");
     }
     const std::vector<Template> templates = RenderTemplates();
     std::ofstream file(argv[1], std::ios::binary);

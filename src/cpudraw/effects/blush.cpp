@@ -8,7 +8,6 @@
 #include "cpudraw/effects/triangle_mesh.h"
 #include "cpudraw/effects/working_scale.h"
 #include "cpudraw/imaging/box_blur.h"
-#include "cpudraw/imaging/color_conversion.h"
 #include "cpudraw/imaging/masked_curves.h"
 #include "cpudraw/imaging/views.h"
 
@@ -50,7 +49,8 @@ bool IsVertical(int32_t roll) {
 }
 
 // From the outline to the place below the eye that is level with the tip of the nose.
-Rect CheekBox(const FacePoints& points, LandmarkIndex ear, LandmarkIndex cheek, LandmarkIndex eye, bool headIsVertical) {
+Rect CheekBox(const FacePoints& points, LandmarkIndex ear, LandmarkIndex cheek, LandmarkIndex eye,
+              bool headIsVertical) {
     const Point nose = points[kNoseTip];
     const Point corners[] = {points[ear], points[cheek],
                              headIsVertical ? Point{points[eye].x, nose.y} : Point{nose.x, points[eye].y}};
@@ -97,7 +97,8 @@ void DrawCheekTriangles(const FaceEffectContext& context, Plane<uint8_t> mask) {
     for (const FaceEffectFace& face : context.faces) {
         FacePoints points = face.points;
         for (Point& point : points) {
-            point = {scale(point.x, mask.width, context.large.width), scale(point.y, mask.height, context.large.height)};
+            point = {scale(point.x, mask.width, context.large.width),
+                     scale(point.y, mask.height, context.large.height)};
         }
         FillTriangleList(kRightCheekMesh, points, 255, mask);
         FillTriangleList(kLeftCheekMesh, points, 255, mask);
@@ -128,7 +129,8 @@ void CutToMask(Plane<const uint8_t> mask, Plane<uint8_t> map) {
 
 Result<OwnedPlane<uint8_t>> DrawLevelMap(const FaceEffectContext& context, const Cheeks& cheeks, int32_t reduction) {
     Allocator& allocator = context.allocator;
-    ZEL_TRY_ASSIGN(const auto mask, OwnedPlane<uint8_t>::CreateZeroed(allocator, ReducedSize(context.frame, 2 * reduction)));
+    ZEL_TRY_ASSIGN(const auto mask,
+                   OwnedPlane<uint8_t>::CreateZeroed(allocator, ReducedSize(context.frame, 2 * reduction)));
     ZEL_TRY_ASSIGN(auto map, OwnedPlane<uint8_t>::CreateZeroed(allocator, ReducedSize(context.frame, reduction)));
     const int32_t cheekSide = LongestCheekSide(cheeks);
 
@@ -141,7 +143,8 @@ Result<OwnedPlane<uint8_t>> DrawLevelMap(const FaceEffectContext& context, const
 }
 
 bool Touch(const Rect& a, const Rect& b) {
-    return std::max(a.x, b.x) <= std::min(a.right(), b.right()) && std::max(a.y, b.y) <= std::min(a.bottom(), b.bottom());
+    return std::max(a.x, b.x) <= std::min(a.right(), b.right()) &&
+           std::max(a.y, b.y) <= std::min(a.bottom(), b.bottom());
 }
 
 // Regions that touch become one, so that no pixel is tinted twice; the map still holds each face's own level.
@@ -183,9 +186,9 @@ YuvCurves CurvesFor(Rgb color, int32_t level) {
     constexpr int32_t kLevelOfWholeWay = 380;
     constexpr int32_t kDarkestLuma = 50;
     const int32_t share = (level << 12) / kLevelOfWholeWay;
-    return {CurveTowards(std::max<int32_t>(LumaOf(color.r, color.g, color.b), kDarkestLuma), share / 2),
-            CurveTowards(ChromaOf(kUWeights, color.r, color.g, color.b), share),
-            CurveTowards(ChromaOf(kVWeights, color.r, color.g, color.b), share)};
+    const Yuv target = ToYuv(color);
+    return {CurveTowards(std::max<int32_t>(target.y, kDarkestLuma), share / 2), CurveTowards(target.u, share),
+            CurveTowards(target.v, share)};
 }
 
 }  // namespace

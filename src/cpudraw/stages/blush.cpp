@@ -5,7 +5,8 @@
 namespace zel::cpudraw {
 
 ZelStatus RunBlush(const StageContext& context) {
-    ZEL_TRY_ASSIGN(const FaceEffectContext faces, PrepareFaceEffectContext(context.allocator, context.params, context.frame));
+    ZEL_TRY_ASSIGN(const FaceEffectContext faces,
+                   PrepareFaceEffectContext(context.allocator, context.params, context.frame));
     for (CorrectionFace& face : context.params.faces) {
         face.eyes = {LandmarkBox(kLeftEye.In(face.points)), LandmarkBox(kRightEye.In(face.points))};
     }

@@ -15,9 +15,12 @@ constexpr Triangle kLeftBand[] = {{15, 3, 2}, {15, 2, 14}, {14, 1, 2}, {13, 1, 2
 constexpr Triangle kRightBand[] = {{21, 9, 10}, {10, 22, 21}, {22, 10, 11}, {22, 11, 23}, {23, 11, 6}, {23, 6, 25}};
 constexpr uint8_t kLoweredPoints[] = {0, 1, 2, 3, 6, 9, 10, 11, 12, 13, 14, 15, 18, 21, 22, 23};
 
-// The lift is a bell over the mask's value: one grey level more from each of the first, one less from each of the second.
-constexpr uint8_t kLiftRises[] = {28, 33, 37, 42, 47, 51, 56, 61, 65, 70, 75, 79, 84, 89, 93, 98, 103, 107, 112, 117, 121, 126};
-constexpr uint8_t kLiftFalls[] = {131, 135, 140, 145, 149, 154, 159, 163, 168, 173, 177, 182, 186, 191, 196, 200, 205, 210, 214, 219, 224, 228};
+// The lift is a bell over the mask's value: one grey level more from each of the first, one less from each of the
+// second.
+constexpr uint8_t kLiftRises[] = {28, 33, 37, 42, 47, 51,  56,  61,  65,  70,  75,
+                                  79, 84, 89, 93, 98, 103, 107, 112, 117, 121, 126};
+constexpr uint8_t kLiftFalls[] = {131, 135, 140, 145, 149, 154, 159, 163, 168, 173, 177,
+                                  182, 186, 191, 196, 200, 205, 210, 214, 219, 224, 228};
 
 Curve LiftCurve(int32_t level) {
     Curve lifts;
@@ -55,7 +58,8 @@ void AddLift(Plane<const uint8_t> mask, const Curve& lifts, Plane<uint8_t> luma)
     for (int32_t y = 0; y < luma.height; ++y) {
         const uint8_t* weights = mask.Row(y);
         uint8_t* pixels = luma.Row(y);
-        for (int32_t x = 0; x < luma.width; ++x) pixels[x] = ClampToByte(pixels[x] + lifts[std::min(weights[x], pixels[x])]);
+        for (int32_t x = 0; x < luma.width; ++x)
+            pixels[x] = ClampToByte(pixels[x] + lifts[std::min(weights[x], pixels[x])]);
     }
 }
 

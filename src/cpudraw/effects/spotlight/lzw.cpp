@@ -11,7 +11,8 @@ public:
 
     // Bits past the end are 0.
     uint32_t Read(int width) {
-        for (; bitCount_ < width && !rest_.empty(); bitCount_ += 8, rest_ = rest_.subspan(1)) bits_ = bits_ << 8 | rest_[0];
+        for (; bitCount_ < width && !rest_.empty(); bitCount_ += 8, rest_ = rest_.subspan(1))
+            bits_ = bits_ << 8 | rest_[0];
         bitCount_ -= width;
         return (bitCount_ >= 0 ? bits_ >> bitCount_ : bits_ << -bitCount_) & ((1u << width) - 1);
     }

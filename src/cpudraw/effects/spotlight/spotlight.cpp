@@ -47,7 +47,8 @@ void WarpTemplate(Plane<const uint8_t> light, const SpotlightMeshPoints& points,
         uint8_t* row = mask.Row(run->y);
         if (run->isTip) {
             const Point tip{run->columns.last, run->y};
-            row[tip.x] = SampleTriangleBilinear(CornersOf(run->triangle, points), CornersOf(run->triangle, reference), tip, light)
+            row[tip.x] = SampleTriangleBilinear(CornersOf(run->triangle, points), CornersOf(run->triangle, reference),
+                                                tip, light)
                              .value_or(kNoLight);
             continue;
         }
@@ -60,8 +61,10 @@ void WarpTemplate(Plane<const uint8_t> light, const SpotlightMeshPoints& points,
 
 // Both are 0 to 1. Light below a half darkens towards the square, and above it lightens towards the root.
 uint8_t SoftLight(float luma, float light) {
-    if (light <= 0.5f) return ClampToByte(static_cast<int32_t>(255 * (2 * luma * light + luma * luma * (1 - 2 * light))));
-    return ClampToByte(static_cast<int32_t>(255 * (std::sqrt(double{luma}) * (2 * light - 1) + 2 * luma * (1 - light))));
+    if (light <= 0.5f)
+        return ClampToByte(static_cast<int32_t>(255 * (2 * luma * light + luma * luma * (1 - 2 * light))));
+    return ClampToByte(
+        static_cast<int32_t>(255 * (std::sqrt(double{luma}) * (2 * light - 1) + 2 * luma * (1 - light))));
 }
 
 // The new luma for each light (row) and old luma (column). It is rounded, so that neutral light changes nothing and
@@ -84,7 +87,8 @@ void BlendLight(const MaskWalk& walk, Plane<const uint8_t> blend, Plane<uint8_t>
 
 }  // namespace
 
-ZelStatus ApplySpotlight(Allocator& allocator, const ZelImage& frame, const FacePoints& face, const Spotlight& spotlight) {
+ZelStatus ApplySpotlight(Allocator& allocator, const ZelImage& frame, const FacePoints& face,
+                         const Spotlight& spotlight) {
     if (PlaneCountOf(frame.format) == 1) return ZEL_NOT_SUPPORTED;
     const int shift = MaskShift(SizeOf(frame), face);
     const int32_t scale = 1 << shift;
@@ -101,7 +105,8 @@ ZelStatus ApplySpotlight(Allocator& allocator, const ZelImage& frame, const Face
     ZEL_TRY_ASSIGN(const OwnedPlane<uint8_t> mask, OwnedPlane<uint8_t>::Create(allocator, maskBounds.size()));
     WarpTemplate(spotlight.light, points, mask.view());
     const auto kernel = static_cast<int32_t>(maskBounds.size().longerSide() * spotlight.softness);
-    ZEL_TRY(BlurGrayRoi(allocator, mask.view(), Intersection(Reduced(region, scale).GrownBy(1, 1), maskBounds), kernel));
+    ZEL_TRY(
+        BlurGrayRoi(allocator, mask.view(), Intersection(Reduced(region, scale).GrownBy(1, 1), maskBounds), kernel));
 
     ZEL_TRY_ASSIGN(const OwnedPlane<uint8_t> blend, OwnedPlane<uint8_t>::Create(allocator, {256, 256}));
     TabulateBlend(spotlight.strength, blend.view());

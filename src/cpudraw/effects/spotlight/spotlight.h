@@ -13,6 +13,7 @@ struct Spotlight {
 };
 
 // ZEL_NO_CORRECTION for a face that covers none of the frame; ZEL_NOT_SUPPORTED for a frame without a luma plane.
-ZelStatus ApplySpotlight(Allocator& allocator, const ZelImage& frame, const FacePoints& face, const Spotlight& spotlight);
+ZelStatus ApplySpotlight(Allocator& allocator, const ZelImage& frame, const FacePoints& face,
+                         const Spotlight& spotlight);
 
 }  // namespace zel::cpudraw

@@ -15,14 +15,16 @@ OuterFacePoints ComputeOuterFacePoints(const FacePoints& face) {
         return face[landmark] + Point{static_cast<int32_t>(RoundShiftAway(-distance * CosQ16(inwards), 16)),
                                       static_cast<int32_t>(RoundShiftAway(-distance * SinQ16(inwards), 16))};
     };
-    return {beyond(kLeftTemple, near), beyond(kLeftCheek, near),   beyond(kLeftJawLower, far), beyond(kRightJawLower, far),
-            beyond(kRightCheek, near), beyond(kRightTemple, near), beyond(kNoseRoot, far),     beyond(kChin, far)};
+    return {beyond(kLeftTemple, near),   beyond(kLeftCheek, near),  beyond(kLeftJawLower, far),
+            beyond(kRightJawLower, far), beyond(kRightCheek, near), beyond(kRightTemple, near),
+            beyond(kNoseRoot, far),      beyond(kChin, far)};
 }
 
 SpotlightMeshPoints SpotlightMeshOver(const FacePoints& face) {
     SpotlightMeshPoints points;
     const auto landmarkOf = [&](const ReferencePoint& reference) { return face[reference.landmark]; };
-    std::ranges::copy(ComputeOuterFacePoints(face), std::ranges::transform(kReferencePoints, points.begin(), landmarkOf).out);
+    std::ranges::copy(ComputeOuterFacePoints(face),
+                      std::ranges::transform(kReferencePoints, points.begin(), landmarkOf).out);
     return points;
 }
 

@@ -105,7 +105,8 @@ void AccumulateCutErrors(const Seam& seam, Plane<int32_t> errors) {
         const int32_t* above = errors.Row(y);
         int32_t* row = errors.Row(y + 1);
         row[0] = row[seam.band + 1] = kBlockedError;
-        for (int32_t x = 0; x < seam.band; ++x) row[x + 1] = *std::min_element(above + x, above + x + 3) + seam.ErrorAt(x, y);
+        for (int32_t x = 0; x < seam.band; ++x)
+            row[x + 1] = *std::min_element(above + x, above + x + 3) + seam.ErrorAt(x, y);
     }
 }
 
@@ -143,8 +144,8 @@ void CopyPatchRotated(const ZelImage& source, int32_t degrees, const ZelImage& t
     }
 }
 
-Result<PatchSearch> PatchSearch::Create(Allocator& allocator, const ZelImage& image, const SpotGrid& grid, int32_t radius,
-                                        int32_t step) {
+Result<PatchSearch> PatchSearch::Create(Allocator& allocator, const ZelImage& image, const SpotGrid& grid,
+                                        int32_t radius, int32_t step) {
     PatchSearch search;
     search.image_ = image;
     search.grid_ = grid;

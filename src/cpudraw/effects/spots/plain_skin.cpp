@@ -8,11 +8,19 @@ namespace zel::cpudraw {
 namespace {
 
 // The points that are constructed from the landmarks.
-enum : uint8_t { kLeftForehead = kFacePointCount, kRightForehead, kFaceCentre, kLeftNostrilFar, kRightNostrilFar, kPointCount };
+enum : uint8_t {
+    kLeftForehead = kFacePointCount,
+    kRightForehead,
+    kFaceCentre,
+    kLeftNostrilFar,
+    kRightNostrilFar,
+    kPointCount
+};
 using Points = std::array<Point, kPointCount>;
 using Group = std::span<const uint8_t>;
 
-constexpr uint8_t kContour[] = {47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, kLeftForehead, kRightForehead};
+constexpr uint8_t kContour[] = {
+    47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, kLeftForehead, kRightForehead};
 constexpr uint8_t kLeftEyeGroup[] = {12, 13, 14, 15, 16, 17};
 constexpr uint8_t kRightEyeGroup[] = {18, 19, 20, 21, 22, 23};
 constexpr uint8_t kMouthGroup[] = {32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43};

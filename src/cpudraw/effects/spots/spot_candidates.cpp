@@ -31,7 +31,8 @@ void MarkCandidates(const ZelImage& detail, const ZelImage& surroundings, int32_
         const uint8_t* chromaAbout = PlaneBytes(surroundings, 1).Row(y / 2);
         uint8_t* __restrict marks = mask.Row(y);
         for (int32_t x = 0; x < mask.width; x += 2) {
-            const int32_t colour = std::max(chroma[x] - chromaAbout[x], 0) + std::max(chroma[x + 1] - chromaAbout[x + 1], 0);
+            const int32_t colour =
+                std::max(chroma[x] - chromaAbout[x], 0) + std::max(chroma[x + 1] - chromaAbout[x + 1], 0);
             marks[x] = std::max(lumaAbout[x] - luma[x], 0) + colour >= threshold ? kUnclaimed : 0;
             marks[x + 1] = std::max(lumaAbout[x + 1] - luma[x + 1], 0) + colour >= threshold ? kUnclaimed : 0;
         }
@@ -40,18 +41,21 @@ void MarkCandidates(const ZelImage& detail, const ZelImage& surroundings, int32_
 
 }  // namespace
 
-Result<SpotCandidates> SpotCandidates::Find(Allocator& allocator, const ZelImage& image, int32_t kernel, float threshold) {
+Result<SpotCandidates> SpotCandidates::Find(Allocator& allocator, const ZelImage& image, int32_t kernel,
+                                            float threshold) {
     SpotCandidates candidates(allocator);
     ZEL_TRY_ASSIGN(candidates.surroundings_, Blurred(allocator, image, kernel));
     ZEL_TRY_ASSIGN(const OwnedImage detail, Blurred(allocator, image, kernel / 4));
     ZEL_TRY_ASSIGN(candidates.mask_, OwnedPlane<uint8_t>::Create(allocator, SizeOf(image)));
-    MarkCandidates(detail.view(), candidates.surroundings(), SaturatingCast(std::ceil(threshold)), candidates.mask_.view());
+    MarkCandidates(detail.view(), candidates.surroundings(), SaturatingCast(std::ceil(threshold)),
+                   candidates.mask_.view());
     return candidates;
 }
 
 Result<CandidateRegion> SpotCandidates::NextRegion() {
     const std::span<uint8_t> marks = mask_.samples();
-    const auto* seed = static_cast<const uint8_t*>(std::memchr(marks.data() + scanned_, kUnclaimed, marks.size() - scanned_));
+    const auto* seed =
+        static_cast<const uint8_t*>(std::memchr(marks.data() + scanned_, kUnclaimed, marks.size() - scanned_));
     if (!seed) return ZEL_NOT_FOUND;
     scanned_ = seed - marks.data();
     const size_t width = mask_.size().width;
@@ -61,7 +65,8 @@ Result<CandidateRegion> SpotCandidates::NextRegion() {
 ZelStatus SpotCandidates::Claim(Point pixel) {
     constexpr size_t kSmallestFrontier = 1024;
     if (frontierSize_ == frontier_.size()) {
-        ZEL_TRY_ASSIGN(Buffer<Point> larger, Buffer<Point>::Create(*allocator_, std::max(2 * frontierSize_, kSmallestFrontier)));
+        ZEL_TRY_ASSIGN(Buffer<Point> larger,
+                       Buffer<Point>::Create(*allocator_, std::max(2 * frontierSize_, kSmallestFrontier)));
         std::ranges::copy(frontier_, larger.begin());
         frontier_ = std::move(larger);
     }

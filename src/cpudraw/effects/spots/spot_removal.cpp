@@ -69,7 +69,8 @@ std::optional<SpotGrid> LayBlocks(const SpotsRemovalSettings& settings, const Re
     const int32_t reduction = crop.longerSide() < kSmallCrop ? 4 : crop.longerSide() < kLargeCrop ? 2 : 1;
     const int32_t side = (settings.Spots_Removal_Block_Size / reduction) & ~1;
     const int32_t band = SaturatingCast(settings.Spots_Removal_Block_Extension_Slope * static_cast<float>(side) +
-                                        static_cast<float>(settings.Spots_Removal_Extension_Min_Size)) & ~1;
+                                        static_cast<float>(settings.Spots_Removal_Extension_Min_Size)) &
+                         ~1;
     if (side == 0 || band <= 0 || band > crop.shorterSide()) return std::nullopt;
 
     const auto wholeBlocks = [side](int32_t length) { return (length + side - 1) / side * side; };
@@ -126,8 +127,9 @@ ZelStatus RepairSpots(Allocator& allocator, const SpotsRemovalSettings& settings
         const std::optional<SpotGrid> grid = LayBlocks(settings, box, SizeOf(crop));
         if (!grid) continue;
 
-        ZEL_TRY_ASSIGN(PatchSearch search, PatchSearch::Create(allocator, crop, *grid, settings.Spots_Removal_Search_Radius,
-                                                               settings.Spots_Removal_Search_Step));
+        ZEL_TRY_ASSIGN(PatchSearch search,
+                       PatchSearch::Create(allocator, crop, *grid, settings.Spots_Removal_Search_Radius,
+                                           settings.Spots_Removal_Search_Step));
         FillFromSurroundings(crop, candidates, grid->spot);
         PatchInSpiral(search, grid->blocks());
         status = ZEL_OK;
@@ -144,7 +146,8 @@ ZelStatus RemoveSpots(Allocator& allocator, const SpotsRemovalTuning& tuning, co
     const SpotsRemovalSettings settings = SettingsAt(tuning, level);
 
     const int32_t side = window.size().longerSide();
-    const int32_t kernel = std::clamp(SaturatingCast(settings.Spots_Removal_Blur_Prc * static_cast<float>(side)), 0, side);
+    const int32_t kernel =
+        std::clamp(SaturatingCast(settings.Spots_Removal_Blur_Prc * static_cast<float>(side)), 0, side);
     ZEL_TRY_ASSIGN(SpotCandidates candidates,
                    SpotCandidates::Find(allocator, crop, kernel, settings.Spots_Removal_Segmentation_Threshold));
     ZEL_TRY_ASSIGN(const OwnedPlane<uint8_t> skin, OwnedPlane<uint8_t>::Create(allocator, window.size()));

@@ -53,7 +53,8 @@ uint8_t SampleLuma(Channel<const uint8_t> luma, Source source) {
     return static_cast<uint8_t>(left + (((right - left) * source.across) >> 8));
 }
 
-void WarpLuma(Channel<const uint8_t> from, const RunSources sources, const WarpField::Run run, uint8_t* row, int32_t step) {
+void WarpLuma(Channel<const uint8_t> from, const RunSources sources, const WarpField::Run run, uint8_t* row,
+              int32_t step) {
     for (int32_t x = run.first; x < run.end; ++x) row[x * step] = SampleLuma(from, sources.At(x));
 }
 
