@@ -15,7 +15,7 @@ constexpr ConfidenceCurve kStillCurve{61, 850, 1300, 78788};
 int32_t SettleConfidence(ConfirmationRecord<3>& record, int32_t confidence) {
     record.history.Push(confidence);
     record.balance += confidence >= 1 ? 1 : -1;
-    if (record.balance >= 1) return std::min(record.MeanConfidence(), kMaxConfidence);
+    if (record.balance >= 1) return record.MeanConfidence();
     record.history.Clear();
     return kConfidenceFailed;
 }

@@ -18,9 +18,6 @@ namespace zel::facedetect {
 // The score of a face that the caller vouches for.
 inline constexpr int32_t kExternalScore = std::numeric_limits<int32_t>::max();
 
-inline constexpr int32_t kMaxConfidence = 100;
-inline constexpr int32_t kConfidenceFailed = -1;
-inline constexpr int32_t kConfidenceTooSmall = -100;
 // A face must be wider than this for its eyes to be located and for it to be verified.
 inline constexpr int32_t kTooSmallToJudge = 13;
 

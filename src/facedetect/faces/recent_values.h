@@ -35,6 +35,10 @@ private:
     size_t size_ = 0;
 };
 
+inline constexpr int32_t kMaxConfidence = 100;
+inline constexpr int32_t kConfidenceFailed = -1;
+inline constexpr int32_t kConfidenceTooSmall = -100;
+
 // The verdicts of a model that confirms a face or an eye. A confidence below 1 is a failure.
 template <size_t kDepth>
 struct ConfirmationRecord {
@@ -43,11 +47,11 @@ struct ConfirmationRecord {
 
     void LimitBalance() { balance = std::clamp(balance, -2, 2); }
 
-    // Failures count as 0; the result is at least 1.
+    // Failures count as 0; the result is 1 to kMaxConfidence.
     int32_t MeanConfidence() const {
         int32_t sum = 0;
         for (const int32_t confidence : history) sum += std::max(confidence, 0);
-        return history.empty() ? 1 : std::max(sum / history.size(), 1);
+        return history.empty() ? 1 : std::clamp(sum / history.size(), 1, kMaxConfidence);
     }
 
     void Inherit(const ConfirmationRecord& earlier) {
