@@ -154,7 +154,8 @@ ZelStatus ExcludeFeatures(const FaceEffectContext& context, const Faces& faces, 
 
     const Plane<uint8_t> marks = highlights.Crop(covered);
     for (int32_t y = 0; y < marks.height; ++y) {
-        std::ranges::transform(marks.RowSpan(y), mask.view().RowSpan(y), marks.Row(y), std::bit_and<uint8_t>());
+        uint8_t* row = marks.Row(y);
+        std::transform(row, row + marks.width, mask.view().Row(y), row, std::bit_and<uint8_t>());
     }
     return ZEL_OK;
 }
