@@ -16,7 +16,7 @@ using test::Portrait;
 struct Place {
     double x, y;
 };
-constexpr Place kShinyPlaces[] = {{238, 80}, {250, 119}};  // Forehead and cheek.
+constexpr Place kShinyPlaces[] = {{238, 80}, {250, 119}, {212, 78}};  // Forehead, cheek and forehead.
 constexpr Place kGlint = {246, 102.5};
 constexpr Place kTooth = {224, 145.5};
 constexpr Place kJaw = {240, 165};
@@ -58,7 +58,10 @@ int Darkening(const Frame& before, const Frame& after, const Portrait& portrait,
 }
 
 void ExpectRepaired(const Frame& before, const Frame& after, const Portrait& portrait) {
-    for (const Place place : kShinyPlaces) EXPECT_GT(Darkening(before, after, portrait, place), 15) << place.y;
+    for (const Place place : kShinyPlaces) {
+        if (portrait.Map(place.x, place.y).x < 0) continue;
+        EXPECT_GT(Darkening(before, after, portrait, place), 15) << place.y;
+    }
     for (const Place place : {kGlint, kTooth, kJaw}) EXPECT_LT(Darkening(before, after, portrait, place), 5) << place.y;
 }
 
