@@ -69,9 +69,7 @@ TEST(StillDetection, CopesWithDarkGreyAndTintedPictures) {
     const std::array<double, 3> tints[] = {{0.2, 0.2, 0.2}, {0.6, 0.9, 1.0}};
     TestDetector detector(StillParams());
     for (const auto [red, green, blue] : tints) {
-        photo::Picture picture = Sitter().Draw();
-        for (photo::Color& pixel : picture.pixels) pixel.r *= red, pixel.g *= green, pixel.b *= blue;
-        ASSERT_EQ(detector.Detect(picture), ZEL_OK) << red;
+        ASSERT_EQ(detector.Detect(Tinted(Sitter().Draw(), red, green, blue)), ZEL_OK) << red;
         EXPECT_LT(EyeError(detector.faces[0], Sitter()), kMaxEyeError);
     }
     const photo::Frame frame(Sitter().Draw());

@@ -123,6 +123,14 @@ inline double EyeError(const FdFaceResult& face, const test::Portrait& portrait)
            (43 * portrait.scale);
 }
 
+inline photo::Picture Tinted(photo::Picture picture, double red, double green, double blue) {
+    for (photo::Color& pixel : picture.pixels) {
+        pixel = {static_cast<uint8_t>(pixel.r * red), static_cast<uint8_t>(pixel.g * green),
+                 static_cast<uint8_t>(pixel.b * blue)};
+    }
+    return picture;
+}
+
 // A blue wall with one tile of 160 pixels, showing the astronaut's head, at each of the corners.
 inline photo::Picture Group(Size size, std::span<const Point> corners) {
     const photo::Picture head = test::Portrait{.size = {160, 160}, .scale = 1.1}.Draw();

@@ -52,15 +52,18 @@ TEST(VideoDetection, FindsAFaceAtAnyRollWithinOneRoundOfTheSchedule) {
 
 TEST(VideoDetection, NoticesASecondFaceFarFromTheFirstAtEveryPace) {
     const Point corners[] = {{0, 0}, {470, 310}};
-    const photo::Picture one = Group({640, 480}, std::span(corners, 1));
-    const photo::Picture two = Group({640, 480}, corners);
+    // Dimmed, since a bright face would switch the skin test off.
+    const auto scene = [&](size_t people) {
+        return Tinted(Group({640, 480}, std::span(corners, people)), 0.7, 0.7, 0.7);
+    };
+    const photo::Picture nobody = scene(0), one = scene(1), two = scene(2);
     for (const uint32_t framesPerScan : {1, 2, 5}) {
         FdParams params = VideoParams();
         params.framesPerScan = framesPerScan;
         TestDetector detector(params);
+        for (int frame = 0; frame < 3; ++frame) ASSERT_EQ(detector.Detect(nobody), ZEL_NOT_FOUND);
         for (int frame = 0; frame < 20; ++frame) ASSERT_EQ(detector.Detect(one), ZEL_OK);
-        // As it is when the scan found the first face under a skin test.
-        detector.context().images.current.frameStats.skinSelector = SkinTest::kModerate;
+        ASSERT_NE(detector.context().images.current.frameStats.skinSelector, SkinTest::kNone);
         for (uint32_t frame = 0; frame < 2 * framesPerScan && detector.faces.size() < 2; ++frame) {
             ASSERT_EQ(detector.Detect(two), ZEL_OK);
         }

@@ -1,5 +1,7 @@
 #include "facedetect/image/resample.h"
 
+#include <cstring>
+
 #include "facedetect/image/sine.h"
 
 namespace zel::facedetect {
@@ -26,28 +28,56 @@ void Decimate(ConstWorkingImage source, WorkingImage destination, Rect region) {
     }
 }
 
-// Positions are 16.16 source pixels.
-uint8_t SampleNearest(Plane<const uint8_t> source, int64_t x, int64_t y) {
-    const int64_t column = x >> 16;
-    const int64_t row = y >> 16;
-    if (column < 0 || row < 0 || column >= source.width || row >= source.height) return kOutsideLuma;
-    return source.Row(static_cast<int32_t>(row))[column];
+// A row of a crop in its source, in 16.16 source pixels.
+struct SampledLine {
+    int64_t x;
+    int64_t y;
+    int64_t stepX;
+    int64_t stepY;
+
+    int64_t XAt(int32_t index) const { return x + index * stepX; }
+    int64_t YAt(int32_t index) const { return y + index * stepY; }
+    bool IsInside(int32_t index, Size size) const {
+        return XAt(index) >= 0 && YAt(index) >= 0 && XAt(index) >> 16 < size.width && YAt(index) >> 16 < size.height;
+    }
+};
+
+// Both samplers fill pixels `first` to `end` - 1 of a row, all of which lie inside the source.
+void SampleNearest(Plane<const uint8_t> source, const SampledLine& line, int32_t first, int32_t end, uint8_t* pixels) {
+    for (int32_t index = first; index < end; ++index) {
+        pixels[index] = source.Row(static_cast<int32_t>(line.YAt(index) >> 16))[line.XAt(index) >> 16];
+    }
 }
 
-uint8_t SampleBilinear(Plane<const uint8_t> source, int64_t x, int64_t y) {
-    const int64_t column = x >> 16;
-    const int64_t row = y >> 16;
-    if (column < 0 || row < 0 || column >= source.width - 1 || row >= source.height - 1) return kOutsideLuma;
-    const uint8_t* upper = source.Row(static_cast<int32_t>(row)) + column;
-    const uint8_t* lower = upper + source.stride;
-    const auto fractionX = static_cast<int32_t>(x & 0xffff);
-    const auto fractionY = static_cast<int32_t>(y & 0xffff);
-    return static_cast<uint8_t>(
-        Interpolate(Interpolate(upper[0], upper[1], fractionX), Interpolate(lower[0], lower[1], fractionX), fractionY));
+// The neighbours are fetched a batch ahead, so that the arithmetic runs in a loop of its own that vectorises.
+void SampleBilinear(Plane<const uint8_t> source, const SampledLine& line, int32_t first, int32_t end, uint8_t* pixels) {
+    constexpr int32_t kBatch = 128;
+    const auto stepX = static_cast<uint32_t>(line.stepX);
+    const auto stepY = static_cast<uint32_t>(line.stepY);
+    for (int32_t start = first; start < end; start += kBatch) {
+        const int32_t count = std::min(end - start, kBatch);
+        const auto x = static_cast<uint32_t>(line.XAt(start));
+        const auto y = static_cast<uint32_t>(line.YAt(start));
+        uint8_t upper[kBatch][2];
+        uint8_t lower[kBatch][2];
+        for (int32_t index = 0; index < count; ++index) {
+            const uint8_t* corner = source.Row((y + index * stepY) >> 16) + ((x + index * stepX) >> 16);
+            std::memcpy(upper[index], corner, 2);
+            std::memcpy(lower[index], corner + source.stride, 2);
+        }
+        for (int32_t index = 0; index < count; ++index) {
+            const auto fractionX = static_cast<int32_t>((x + index * stepX) & 0xffff);
+            const auto fractionY = static_cast<int32_t>((y + index * stepY) & 0xffff);
+            const int32_t top = Interpolate(upper[index][0], upper[index][1], fractionX);
+            const int32_t bottom = Interpolate(lower[index][0], lower[index][1], fractionX);
+            pixels[start + index] = static_cast<uint8_t>(Interpolate(top, bottom, fractionY));
+        }
+    }
 }
 
+// `sampled` is the part of the source at which `kSample` may start to read.
 template <auto kSample>
-void WalkCrop(Plane<const uint8_t> source, Plane<uint8_t> crop, const CropPlacement& placement) {
+void WalkCrop(Plane<const uint8_t> source, Size sampled, Plane<uint8_t> crop, const CropPlacement& placement) {
     const int64_t cosine = FdCos(placement.angle);
     const int64_t sine = FdSin(placement.angle);
     const int64_t stepX = (cosine * placement.scale) >> 10;
@@ -59,11 +89,13 @@ void WalkCrop(Plane<const uint8_t> source, Plane<uint8_t> crop, const CropPlacem
 
     for (int32_t row = 0; row < crop.height; ++row) {
         uint8_t* pixels = crop.Row(row);
-        int64_t x = originX - row * stepY;
-        int64_t y = originY + row * stepX;
-        for (int32_t column = 0; column < crop.width; ++column, x += stepX, y += stepY) {
-            pixels[column] = kSample(source, x, y);
-        }
+        const SampledLine line{originX - row * stepY, originY + row * stepX, stepX, stepY};
+        // A straight line enters and leaves the source once.
+        int32_t first = 0;
+        int32_t end = crop.width;
+        while (first < end && !line.IsInside(first, sampled)) pixels[first++] = kOutsideLuma;
+        while (first < end && !line.IsInside(end - 1, sampled)) pixels[--end] = kOutsideLuma;
+        kSample(source, line, first, end, pixels);
     }
 }
 
@@ -83,9 +115,9 @@ void FdDownscale(ConstWorkingImage source, WorkingImage destination, int shift) 
 
 void FdRotateCrop(Plane<const uint8_t> source, Plane<uint8_t> crop, const CropPlacement& placement) {
     if (placement.scale == 1024 && IsRightAngle(placement.angle)) {
-        WalkCrop<SampleNearest>(source, crop, placement);
+        WalkCrop<SampleNearest>(source, source.size(), crop, placement);
     } else {
-        WalkCrop<SampleBilinear>(source, crop, placement);
+        WalkCrop<SampleBilinear>(source, {source.width - 1, source.height - 1}, crop, placement);
     }
 }
 

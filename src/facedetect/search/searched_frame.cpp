@@ -50,10 +50,11 @@ bool FdPrepareSlice(FdContext& context, const Rect& region) {
     images.sliceRect = region;
 
     if (frame.searchRectB.empty()) stats.colourCheck = false;
-    if (stats.colourCheck) {
+    const bool complete = slice.bottom() == region.bottom();
+    if (stats.colourCheck && complete) {
         IntegrateSkinMap(frame.halfImage.view(), frame.searchRectB, images.halfIntegral.view(), stats);
     }
-    return slice.bottom() == region.bottom();
+    return complete;
 }
 
 SearchArea PreparedSearchArea(FdContext& context) {

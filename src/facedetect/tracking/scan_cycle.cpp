@@ -31,7 +31,7 @@ void AdaptPace(ScanCycle& cycle, const Settings& settings, bool facesKnown) {
             cycle.framesPerScan = std::min(settings.framesPerScan(), std::max(cycle.scanWraps - 1, leastFrames));
         }
         cycle.scanWraps = std::min(cycle.scanWraps + 1, kMaxCountedWraps);
-        if (cycle.framesPerScan >= 2) cycle.scanSpread = settings.scanSpread();
+        cycle.scanSpread = cycle.framesPerScan >= 2 ? settings.scanSpread() : kOneSlice;
         cycle.End();
     }
 }
