@@ -59,8 +59,8 @@ constexpr Rgb ToRgb(Yuv color) {
 
 constexpr Yuv ToYuv(Rgb color) {
     return {ClampToByte(RoundShift(kLumaWeights.Apply(color.r, color.g, color.b), 16)),
-            ClampToByte(RoundShift(kUWeights.Apply(color.r, color.g, color.b), 16) + kNeutralChroma),
-            ClampToByte(RoundShift(kVWeights.Apply(color.r, color.g, color.b), 16) + kNeutralChroma)};
+            ClampToByte(RoundShiftAway(kUWeights.Apply(color.r, color.g, color.b), 16) + kNeutralChroma),
+            ClampToByte(RoundShiftAway(kVWeights.Apply(color.r, color.g, color.b), 16) + kNeutralChroma)};
 }
 
 }  // namespace zel

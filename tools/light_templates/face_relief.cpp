@@ -13,7 +13,7 @@ constexpr double kCentreLine = kFace[kNoseTip].x;
 constexpr double kEyeLine = kFace[kLeftTemple].y;
 constexpr double kEquator = kFace[kLeftEar].y;
 constexpr double kHalfWidth = (kFace[kRightEar].x - kFace[kLeftEar].x) / 2.0;
-constexpr double kHairline = kEyeLine - 0.62 * (kFace[kChin].y - kEyeLine);
+constexpr double kHairline = kEyeLine - 0.58 * (kFace[kChin].y - kEyeLine);
 
 double SmoothStep(double from, double to, double value) {
     const double share = std::clamp((value - from) / (to - from), 0.0, 1.0);
@@ -49,7 +49,8 @@ double NoseRidgeAt(double x, double y) {
 }
 
 double FaceCoverageAt(double x, double y) {
-    return 1 - SmoothStep(0.72, 1.02, RadiusAt(x, y));
+    const double eyes = std::min(1.3 * Mounds(x, y, kLeftEyeUpperOuter, {6, -2}, {21, 18}), 1.0);
+    return (1 - eyes) * (1 - SmoothStep(0.72, 1.02, RadiusAt(x, y)));
 }
 
 double FaceRelief::HeightAt(double x, double y) const {

@@ -18,7 +18,8 @@ struct FaceRelief {
 // 1 on the nose's ridge, falling to 0 beside it.
 double NoseRidgeAt(double x, double y);
 
-// 1 over most of the face, falling smoothly to 0 at its outline and its hairline.
+// 1 over the skin, falling smoothly to 0 at the outline and the hairline, and over the eyes, which light would wash
+// out.
 double FaceCoverageAt(double x, double y);
 
 }  // namespace zel::cpudraw

@@ -177,10 +177,12 @@ void PatchSearch::FindBestPatch(Point block, uint32_t finalSides) {
     CopyPatchRotated(copy, 0, CropImage(image_, core));
 }
 
-bool PatchSearch::IsCandidate(Point corner, Size size) const {
+// A block agrees perfectly with itself, and would cover nothing.
+bool PatchSearch::IsCandidate(Point corner, const Rect& extended) const {
+    if (corner == extended.origin()) return false;
     const Rect spotWithEdges = Rect::At(grid_.spot.origin(), {grid_.spot.width + 1, grid_.spot.height + 1});
     const auto used = used_.span().first(usedCount_);
-    return !spotWithEdges.Contains(corner) && Rect::Of(SizeOf(image_)).Contains(Rect::At(corner, size)) &&
+    return !spotWithEdges.Contains(corner) && Rect::Of(SizeOf(image_)).Contains(Rect::At(corner, extended.size())) &&
            std::ranges::find(used, corner) == used.end();
 }
 
@@ -199,7 +201,7 @@ std::optional<Point> PatchSearch::CheapestCandidate(const Rect& extended, uint32
     int32_t candidates = 0;
     for (Point corner = first; corner.y <= last.y; corner.y += step_) {
         for (corner.x = first.x; corner.x <= last.x; corner.x += step_) {
-            if (!IsCandidate(corner, extended.size())) continue;
+            if (!IsCandidate(corner, extended)) continue;
             ++candidates;
             int64_t cost = 0;
             for (const Rect& band : bands) {

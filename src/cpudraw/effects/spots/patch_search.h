@@ -35,7 +35,7 @@ private:
     PatchSearch() = default;
 
     std::optional<Point> CheapestCandidate(const Rect& extended, uint32_t finalSides) const;
-    bool IsCandidate(Point corner, Size size) const;
+    bool IsCandidate(Point corner, const Rect& extended) const;
     void Stitch(const Rect& patch, const Rect& extended, int32_t degrees);
 
     ZelImage image_{};

@@ -1,6 +1,7 @@
 #include "cpudraw/effects/warp/warp_field.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "common/fixed_point.h"
@@ -29,7 +30,7 @@ struct Axis {
     // No shift is longer than the frame.
     int32_t NodeShift(double source, int32_t node) const {
         const double fraction = source - static_cast<double>(node) / static_cast<double>(cells);
-        return ToFixed(std::clamp(fraction, -1.0, 1.0) * static_cast<double>(span), kNodeBits);
+        return SaturatingCast(std::round(std::clamp(fraction, -1.0, 1.0) * static_cast<double>(span << kNodeBits)));
     }
 
     int64_t span;
