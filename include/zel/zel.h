@@ -25,30 +25,33 @@ extern "C" {
 /* ---- Status ---------------------------------------------------------------------------------------------------- */
 
 /* The signed 32-bit result of every operation: 0 is success, a negative value an error, 96 to 100 a notice. */
+/* clang-format off */
 #if defined(__cplusplus) && __cplusplus >= 201703L
 enum [[nodiscard]] ZelStatus : int32_t {
 #else
 typedef int32_t ZelStatus;
 enum {
 #endif
-    ZEL_OK = 0, ZEL_FAIL = -1,        /* A failure without a code of its own, such as a thread or GL error. */
-        ZEL_CANCELLED = -2,           /* The work was stopped on request. */
-        ZEL_NO_SYSTEM_RESOURCES = -3, /* Out of memory. */
-        ZEL_INVALID_ARG = -4,         /* An argument was refused; nothing was changed. */
-        ZEL_NOT_FOUND = -5,           /* What was looked for is not there. */
-        ZEL_NOT_SUPPORTED = -6,       /* Not in this mode, or not while paused. */
-        ZEL_FMT_NOT_SUPPORTED = -7,   /* Not for this pixel format. */
-        ZEL_NOT_IMPLEMENTED = -8,     /* Not in this library. */
-        ZEL_BAD_STRUCT_SIZE = -9,     /* A record's size field is wrong. */
-        ZEL_BAD_IMAGE_SIZE = -10,     /* Not for this width or height. */
-        ZEL_LIB_ERROR = -100,         /* A component failed. */
-        ZEL_FACE_TOO_SMALL = -101,    /* The face is too small to classify. */
-        ZEL_NOT_EXECUTED = 96,        /* Notice: the step did not run. */
-        ZEL_NO_CORRECTION = 97,       /* Notice: there was nothing to correct. */
-        ZEL_CANCELLED_NOTICE = 98,    /* Notice: the step was stopped. */
-        ZEL_WARNING = 99,             /* Notice: done, with a reservation. */
-        ZEL_LIB_INFO = 100            /* Notice: information only. */
+    ZEL_OK = 0,                   /* Success. */
+    ZEL_FAIL = -1,                /* A failure without a code of its own, such as a thread or GL error. */
+    ZEL_CANCELLED = -2,           /* The work was stopped on request. */
+    ZEL_NO_SYSTEM_RESOURCES = -3, /* Out of memory. */
+    ZEL_INVALID_ARG = -4,         /* An argument was refused; nothing was changed. */
+    ZEL_NOT_FOUND = -5,           /* What was looked for is not there. */
+    ZEL_NOT_SUPPORTED = -6,       /* Not in this mode, or not while paused. */
+    ZEL_FMT_NOT_SUPPORTED = -7,   /* Not for this pixel format. */
+    ZEL_NOT_IMPLEMENTED = -8,     /* Not in this library. */
+    ZEL_BAD_STRUCT_SIZE = -9,     /* A record's size field is wrong. */
+    ZEL_BAD_IMAGE_SIZE = -10,     /* Not for this width or height. */
+    ZEL_LIB_ERROR = -100,         /* A component failed. */
+    ZEL_FACE_TOO_SMALL = -101,    /* The face is too small to classify. */
+    ZEL_NOT_EXECUTED = 96,        /* Notice: the step did not run. */
+    ZEL_NO_CORRECTION = 97,       /* Notice: there was nothing to correct. */
+    ZEL_CANCELLED_NOTICE = 98,    /* Notice: the step was stopped. */
+    ZEL_WARNING = 99,             /* Notice: done, with a reservation. */
+    ZEL_LIB_INFO = 100            /* Notice: information only. */
 };
+/* clang-format on */
 
 /* ---- Images ---------------------------------------------------------------------------------------------------- */
 
@@ -227,9 +230,10 @@ typedef struct ZelEngineOps {
     ZelStatus (*DetectFaces)(ZelEngineCtx* engine, int32_t frameId, const ZelImage* frame, int32_t angle);
 
     /* Corrects the frame in place. Without `faces` the engine detects them; an empty list means that there are none;
-     * a list without ZEL_FACES_FINAL gives hints to the detector. The faces used are copied back into the list's
-     * records. In video a frame is drawn with the previous frame's analysis, and the pixels that come back are the
-     * previous frame's. */
+     * a list without ZEL_FACES_FINAL gives hints to the detector. The faces found are copied back into the list's
+     * records; final faces only get their categories. In video a frame is drawn with the previous frame's analysis,
+     * and the pixels, faces and categories that come back are the previous frame's. The frame is not read after the
+     * call has returned. */
     ZelStatus (*ProcessImage)(ZelEngineCtx* engine, int32_t frameId, const ZelImage* frame, ZelFaceList* faces,
                               int32_t angle);
 

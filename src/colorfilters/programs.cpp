@@ -26,7 +26,7 @@ constexpr gl::ProgramSource kSources[kProgramCount] = {
 constexpr gl::ProgramMessages kMessages = {
     .cacheMissing = {kInfo, "/%s is not existed, generate binary shader"},
     .cacheUnusable = {kWarning, "/%s read binary shader failed, regenerate binary shader"},
-    .compiling = {kDebug, "_LoadShaderCodes: Shader ID: %2d"},
+    .compiling = {kDebug, "_LoadShaderCodes: Shader ID: %2d, VSH: %2d, FSH: %2d"},
     .vertexFailed = {kError, "Vertex shader compilation failed! (ID = %d)"},
     .fragmentFailed = {kError, "Fragment shader compilation failed! (ID = %d)"},
     .linkFailed = {kError, "Program link failed! (ID = %d)"},

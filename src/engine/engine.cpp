@@ -90,7 +90,9 @@ ZelStatus CreateEngine(Allocator& allocator, Size size, ZelImageFormat format, u
 
     ZEL_LOGD("%s: %s Build [%s-%s] GPU [%s], size [%dx%d]", kLogName, kVersion, kBuildDate, kBuildTime, kTargetGpu,
              size.width, size.height);
-    ZEL_TRY_ASSIGN(Owned<Engine> created, New<Engine>(allocator, allocator, flags));
+    Result<Owned<Engine>> allocated = New<Engine>(allocator, allocator, flags);
+    if (!allocated.ok()) ZEL_LOGE("%s: Error allocating one of the required buffers!", kLogName);
+    ZEL_TRY_ASSIGN(Owned<Engine> created, std::move(allocated));
     ZEL_TRY(created->Start(size, format, tuningXml));
     *engine = created.release();
     return ZEL_OK;
@@ -155,6 +157,7 @@ ZelStatus Engine::CreateDrawing(const ZelTuningInterface& tuning, Size frameSize
 
     ZEL_TRY_CREATE(gpu_.emplace(allocator_).Start(flags_, tuning, ProcessingSize(frameSize, flags_), format),
                    "GPUDraw engine create error:%s!");
+    ZEL_LOGD("Created context %p", static_cast<void*>(static_cast<ZelEngineCtx*>(this)));
     return ZEL_OK;
 }
 

@@ -68,6 +68,7 @@ private:
     ZelStatus PrepareForProcessing(int32_t frameId, const ZelImage& frame, bool hasList, int32_t mappedAngle);
     Result<Owned<ZelJob>> ExchangeBeautificationJob(Owned<ZelJob> job);
     ZelStatus Draw(const ZelImage& frame, CorrectionParams& params);
+    void CopyBack(const ZelJob& job, const ZelFaceList& list) const;
     Settings CurrentSettings();
 
     // Jobs.
@@ -77,9 +78,10 @@ private:
     ZelStatus Beautify(ZelJob& job);
     Result<Faces> SettleFaces(ZelJob& job);
     Result<Faces> Detect(ZelJob& job);
+    ZelStatus StudyFaces(ZelJob& job, Faces& faces);
     ZelStatus FitLandmarks(ZelJob& job, Faces& faces);
-    Result<Levels> Classify(ZelJob& job, Faces& faces, const Settings& settings);
-    ZelStatus Analyse(ZelJob& job, Faces& faces, const Levels& levels, const Settings& settings);
+    Result<Levels> Classify(ZelJob& job, Faces& faces);
+    ZelStatus Analyse(ZelJob& job, Faces& faces, const Levels& levels);
     ZelStatus LocateIrises(ZelJob& job);
     void Publish(const Faces& faces);
 
@@ -90,7 +92,8 @@ private:
     std::atomic<bool> paused_ = true;
     Size frameSize_;
 
-    // The locks are taken in this order, and never both of the last two. No job takes the first.
+    // The locks are taken in this order, and never both of the last two.
+    // No job takes processLock_ or configLock_.
     std::mutex processLock_;  // Posting and collecting jobs, and so the next three.
     std::mutex detectLock_;   // The detection image and every library that a job calls.
     std::mutex configLock_;   // settings_.

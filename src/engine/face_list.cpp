@@ -31,7 +31,6 @@ CorrectionFace ReadFace(const ZelFace& record, bool final) {
     if (!final) return face;
     std::ranges::transform(record.eyes, face.eyes.begin(), ToRect);
     std::ranges::transform(record.points, face.points.begin(), [](ZelPoint point) { return Point{point.x, point.y}; });
-    face.category = static_cast<FaceCategory>(record.category);
     return face;
 }
 
@@ -45,6 +44,18 @@ bool IsUsable(const CorrectionFace& face, Size frame) {
            std::ranges::all_of(face.points, [&](Point point) { return field.Contains(point); });
 }
 
+// Leaves the record's reserved fields alone.
+void CopyFaceOut(const CorrectionFace& face, ZelFace& record) {
+    record.id = static_cast<int32_t>(face.id);
+    record.rect = ToZelRect(face.rect);
+    std::ranges::transform(face.eyes, record.eyes, ToZelRect);
+    record.roll = face.roll;
+    record.yaw = face.yaw;
+    record.pitch = face.pitch;
+    record.category = face.category;
+    std::ranges::transform(face.points, record.points, [](Point point) { return ZelPoint{point.x, point.y}; });
+}
+
 }  // namespace
 
 Faces ScaleFaces(Faces faces, const Scale& scale) {
@@ -56,10 +67,14 @@ bool IsWellFormed(const ZelFaceList& list) {
     return list.count == 0 || (list.count > 0 && list.faces);
 }
 
+bool IsFinal(const ZelFaceList& list) {
+    return list.count == 0 || (list.flags & ZEL_FACES_FINAL);
+}
+
 GivenFaces ReadFaceList(const ZelFaceList* list, Size frame) {
     GivenFaces given;
     if (!list) return given;
-    given.final = list->count == 0 || (list->flags & ZEL_FACES_FINAL);
+    given.final = IsFinal(*list);
     const int32_t used = std::min(list->count, kMaxFaces);
     if (used > 0) ZEL_LOGV("Faces received:%d; used:%d", list->count, used);
     for (int32_t i = 0; i < used; ++i) {
@@ -69,17 +84,6 @@ GivenFaces ReadFaceList(const ZelFaceList* list, Size frame) {
         given.records.push_back(i);
     }
     return given;
-}
-
-void CopyFaceOut(const CorrectionFace& face, ZelFace& record) {
-    record.id = static_cast<int32_t>(face.id);
-    record.rect = ToZelRect(face.rect);
-    std::ranges::transform(face.eyes, record.eyes, ToZelRect);
-    record.roll = face.roll;
-    record.yaw = face.yaw;
-    record.pitch = face.pitch;
-    record.category = face.category;
-    std::ranges::transform(face.points, record.points, [](Point point) { return ZelPoint{point.x, point.y}; });
 }
 
 void CopyFacesOut(const Faces& faces, const ZelFaceList& list) {

@@ -22,11 +22,11 @@ struct GivenFaces {
 // A count that is not negative, and an array if it is positive.
 bool IsWellFormed(const ZelFaceList& list);
 
+// Whether it settles the frame's faces, as an empty list does too.
+bool IsFinal(const ZelFaceList& list);
+
 // `list` may be null. Faces without an area, or far larger than the frame or far from it, are left out.
 GivenFaces ReadFaceList(const ZelFaceList* list, Size frame);
-
-// Leaves the record's reserved fields alone.
-void CopyFaceOut(const CorrectionFace& face, ZelFace& record);
 
 // As many as the list has records for; its count and flags stay.
 void CopyFacesOut(const Faces& faces, const ZelFaceList& list);

@@ -40,9 +40,7 @@ ZelStatus GpuThread::Start(uint32_t createFlags, const ZelTuningInterface& tunin
     ZEL_TRY_ASSIGN(worker_, std::move(worker));
 
     ZEL_TRY(Call([&] { return CreateOglCtx(createFlags, tuning); }));
-    if (!size.empty()) ZEL_TRY(SetSizes(size, format));
-    ZEL_LOGD("Created context %p", static_cast<void*>(this));
-    return ZEL_OK;
+    return size.empty() ? ZEL_OK : SetSizes(size, format);
 }
 
 ZelStatus GpuThread::SetSizes(Size size, ZelImageFormat format) {

@@ -4,6 +4,7 @@
 #include "common/worker_thread.h"
 #include "engine/face_list.h"
 #include "engine/landmark_step.h"
+#include "engine/settings.h"
 
 namespace zel::engine {
 
@@ -15,6 +16,7 @@ struct ZelJob {
     ZelImage frame{};
     int32_t angle = 0;  // Mapped.
     GivenFaces given;
+    Settings settings;  // As they were at the request, so that no result depends on when the worker starts.
     LandmarkImage landmarkImage;
 
     ZelStatus status = ZEL_OK;

@@ -49,15 +49,22 @@ ZelStatus Engine::DetectFacesCpu(ZelJob& job) {
 }
 
 ZelStatus Engine::Beautify(ZelJob& job) {
-    detectionWorker_
-        .AwaitIdle();  // Its job may be on the same frame, and must see it before the analysis paints on it.
+    // A detection job may be on the same frame, and must see it before the analysis paints on it.
+    detectionWorker_.AwaitIdle();
     const std::lock_guard lock(detectLock_);
-    const Settings settings = CurrentSettings();
 
     ZEL_TRY_ASSIGN(Faces faces, SettleFaces(job));
+    const ZelStatus status = StudyFaces(job, faces);
+    // Also after a failure, or the previous frame's faces would pass for this one's.
+    if (!job.given.final)
+        Publish(WithSteadiedBoxes(job.faces, faces, Scale(SizeOf(finder_.image()), SizeOf(job.frame))));
+    return status;
+}
+
+ZelStatus Engine::StudyFaces(ZelJob& job, Faces& faces) {
     if (!job.given.final && fitsAndClassifies()) ZEL_TRY(FitLandmarks(job, faces));
-    ZEL_TRY_ASSIGN(const Levels levels, Classify(job, faces, settings));
-    ZEL_TRY(Analyse(job, faces, levels, settings));
+    ZEL_TRY_ASSIGN(const Levels levels, Classify(job, faces));
+    ZEL_TRY(Analyse(job, faces, levels));
     return LocateIrises(job);
 }
 
@@ -97,28 +104,26 @@ ZelStatus Engine::FitLandmarks(ZelJob& job, Faces& faces) {
     return status;
 }
 
-Result<Engine::Levels> Engine::Classify(ZelJob& job, Faces& faces, const Settings& settings) {
+Result<Engine::Levels> Engine::Classify(ZelJob& job, Faces& faces) {
     Levels levels;
     for (size_t i = 0; i < faces.size(); ++i) {
         Classification classes;
         if (fitsAndClassifies()) {
             ZEL_TRY_ASSIGN(classes, ClassifyFace(*classifier_, faces[i], LumaPlane(finder_.image())));
-            job.faces[i].category = classes.category();
         }
-        faces[i].category = classes.category();
+        faces[i].category = job.faces[i].category = classes.category();
         ZEL_LOGV("Face classified as: %s", CategoryName(faces[i].category).c_str());
-        levels[i] = settings.LevelsFor(faces[i].id, classes);
+        levels[i] = job.settings.LevelsFor(faces[i].id, classes);
     }
     return levels;
 }
 
-ZelStatus Engine::Analyse(ZelJob& job, Faces& faces, const Levels& levels, const Settings& settings) {
+ZelStatus Engine::Analyse(ZelJob& job, Faces& faces, const Levels& levels) {
     ZelCpuEngine* const analysis = cpuEngine_.get();
     const ZelImage& image = finder_.image();
     const Size frameSize = SizeOf(job.frame);
     const ZelStatus analysed = analysis->ops->Process(analysis, &image, static_cast<uint32_t>(faces.size()),
-                                                      faces.data(), levels.data(), &settings.global);
-    if (!job.given.final) Publish(WithSteadiedBoxes(job.faces, faces, Scale(SizeOf(image), frameSize)));
+                                                      faces.data(), levels.data(), &job.settings.global);
     if (analysed != ZEL_OK) {
         ZEL_LOGE("ZEL CPU engine error %d!", analysed);
         return analysed;

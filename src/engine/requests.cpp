@@ -7,12 +7,14 @@
 namespace zel::engine {
 namespace {
 
-// Final faces return to the records that they came from; detected ones fill the list from its start.
-void CopyBack(const ZelJob& job, const ZelFaceList& list) {
-    if (list.count > 0) ZEL_LOGV("Faces received:%d; used:%d", list.count, std::min(list.count, kMaxFaces));
-    if (!job.given.final) return CopyFacesOut(job.faces, list);
+// Final faces stay as the caller gave them, and only learn their categories. In video `job` is the previous frame's,
+// whose record may hold another face by now.
+void CopyCategoriesOut(const ZelJob& job, const ZelFaceList& list) {
     for (size_t i = 0; i < job.faces.size(); ++i) {
-        if (job.given.records[i] < list.count) CopyFaceOut(job.faces[i], list.faces[job.given.records[i]]);
+        const int32_t record = job.given.final ? job.given.records[i] : static_cast<int32_t>(i);
+        if (record < list.count && static_cast<uint32_t>(list.faces[record].id) == job.faces[i].id) {
+            list.faces[record].category = job.faces[i].category;
+        }
     }
 }
 
@@ -74,6 +76,7 @@ ZelStatus Engine::ProcessImage(int32_t frameId, const ZelImage& frame, const Zel
 
     ZEL_TRY_ASSIGN(Owned<ZelJob> job, NewJob(frame, mappedAngle));
     job->given = ReadFaceList(list, SizeOf(frame));
+    job->settings = CurrentSettings();
     ZEL_TRY_ASSIGN(const Owned<ZelJob> done, ExchangeBeautificationJob(std::move(job)));
     if (!still()) lock.unlock();  // The next frame's detection need not wait for this one's drawing.
 
@@ -85,6 +88,15 @@ ZelStatus Engine::ProcessImage(int32_t frameId, const ZelImage& frame, const Zel
     const ZelStatus drawn = Draw(frame, done->params);
     if (list) CopyBack(*done, *list);
     return drawn;
+}
+
+void Engine::CopyBack(const ZelJob& job, const ZelFaceList& list) const {
+    if (list.count > 0) ZEL_LOGV("Faces received:%d; used:%d", list.count, std::min(list.count, kMaxFaces));
+    if (!IsFinal(list)) {
+        CopyFacesOut(job.faces, list);
+    } else if (fitsAndClassifies()) {
+        CopyCategoriesOut(job, list);
+    }
 }
 
 ZelStatus Engine::ScaleIntoDetectionImage(const ZelImage& frame) {

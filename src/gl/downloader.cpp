@@ -48,7 +48,7 @@ ZelStatus TexDownloader::Download(int plane, const ZelImage* image) {
     ZelStatus status = ZEL_INVALID_ARG;
     if (image == nullptr) {
         ZEL_LOGE("%s.download: NULL output image!", name_);
-    } else if (CheckDownload(name_, source_, plane, *image) == ZEL_OK) {
+    } else if (CheckDownload(formatLogName(), source_, plane, *image) == ZEL_OK) {
         status = Read(plane, *image);
     }
     ZEL_LOGV("TDdownload: tex_%d st_%d", plane, status);

@@ -69,6 +69,9 @@ protected:
     // `plane` of `image` is known to fit the texture.
     virtual ZelStatus Read(int plane, const ZelImage& image) = 0;
 
+    // Begins the log line about a wrong format.
+    virtual const char* formatLogName() const { return name_; }
+
     static GLenum LogDownloaderErrors(const char* label);
 
     const char* name_;  // begins its log lines

@@ -31,8 +31,9 @@ struct ProgramMessages {
     // Given the file name.
     Message cacheMissing = {LogPriority::kInfo, "%s is not existed, generate binary shader"};
     Message cacheUnusable = {LogPriority::kWarning, "%s read binary shader failed, regenerate binary shader"};
-    // Given the program id.
+    // Given the program id, and for each of its two shaders the first program that has it.
     Message compiling = {};
+    // Given the program id.
     Message vertexFailed = {LogPriority::kError, "ZEL GL: Vertex shader compilation failed !"};
     Message fragmentFailed = {LogPriority::kError, "ZEL GL: Fragment shader compilation failed !"};
     Message linkFailed = {LogPriority::kError, "Program link failed !"};

@@ -63,7 +63,10 @@ ZelStatus CompilePrograms(Allocator& allocator, const ProgramRequest& request, P
     const ProgramMessages& messages = request.library.messages;
     for (const ProgramSource& source : request.sources) {
         const int id = source.id;
-        messages.compiling.Log(id);
+        const auto firstUser = [&](auto shader) {
+            return std::ranges::find(request.sources, source.*shader, shader)->id;
+        };
+        messages.compiling.Log(id, firstUser(&ProgramSource::vertex), firstUser(&ProgramSource::fragment));
         programs[id] = CompileProgram(allocator, source, messages);
         if (!programs[id]) {
             ZEL_LOGE("Error creating shader:%d", id);

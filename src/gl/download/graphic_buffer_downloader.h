@@ -21,6 +21,7 @@ public:
 
 private:
     ZelStatus Read(int plane, const ZelImage& image) override;
+    const char* formatLogName() const override { return "td.gb.download"; }
 
     platform::GraphicBuffer buffer_;
     EglImage image_;
