@@ -19,9 +19,9 @@ constexpr int32_t kSmallFaceSide = 41;
 
 // Q10.
 int32_t AngleWeight(int32_t tilt, int32_t side) {
+    if (side <= kSmallFaceSide && tilt != 0 && tilt != 30 && tilt != 45) return 1536;
     if (tilt <= 30) return 1024;
     if (tilt <= 45) return 1126;
-    if (side <= kSmallFaceSide) return 1536;
     return tilt <= 120 ? 1229 : 1434;
 }
 

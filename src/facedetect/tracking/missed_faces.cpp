@@ -138,7 +138,7 @@ bool MayStayUnseen(const FdContext& context, const FdFace& face) {
 bool FollowByColour(FdContext& context, FdFace& face) {
     const FrameSet& frame = context.images.current;
     const Rect limit = context.takenRegion();
-    // By luma alone: chroma would draw the box to the neck and the hands.
+    // A missed face is followed by its luma alone.
     ColourMatcher matcher{{frame.workImage.view()}, face.statistics, limit};
     matcher.face.colourValid = false;
 

@@ -136,7 +136,7 @@ private:
     void RefineFaces() {
         FdRescaleFaces(context_.faces, context_.geometry.shift);
         FdRefineByEyes(context_);
-        // New faces are verified in the frame that they were found in, which is kept only at working resolution.
+        // Once a scan has run, the frame that it searched is verified; that one is kept only at working resolution.
         const FrameSet& frame = sliceDone_ ? context_.searchedFrame() : images_.current;
         FdVerifyFaces(context_, context_.geometry.shift == 0 ? frame.workImage.view().luma : images_.finestLuma(),
                       frame.frameStats);
