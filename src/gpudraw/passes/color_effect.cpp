@@ -4,13 +4,9 @@
 namespace zel::gpudraw {
 namespace {
 
-// Two effects share a table, as they do among the colour filter library's own.
-constexpr int32_t kBorrowingEffect = 16;
-constexpr int32_t kLendingEffect = 9;
-
 const ColorTable& TableOf(const ColorFiltersTuning& tables, int32_t effect) {
     if (effect < 0 || effect >= kColorEffectCount) return tables.lut_3D_effect[0];
-    return tables.lut_3D_effect[effect == kBorrowingEffect ? kLendingEffect : effect];
+    return tables.lut_3D_effect[effect == kRepeatingColorEffect ? kRepeatedColorEffect : effect];
 }
 
 CfImage ImageOf(const ZelDrawTexture& texture) {

@@ -1,6 +1,7 @@
 #version 300 es
 // The line that the guided filter fits to each window: slope in red, intercept in green.
 #include "fragment.glsl"
+#include "bytes.glsl"
 #include "statistics.glsl"
 
 uniform sampler2D uSource;
@@ -10,7 +11,5 @@ in vec2 vCoord1;
 void main() {
     vec2 statistics = StatisticsAt(uSource, vCoord1);
     float slope = uEpsilon > 0.0 ? statistics.y / (statistics.y + uEpsilon) : 1.0;
-    // The intercept is fitted to the slope as it will be stored.
-    slope = round(slope * 255.0) / 255.0;
-    fragColor = vec4(slope, statistics.x * (1.0 - slope), 0.0, 1.0);
+    fragColor = vec4(TRUNCATED(vec2(slope, statistics.x * (1.0 - slope))), 0.0, 1.0);
 }

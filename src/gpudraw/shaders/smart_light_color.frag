@@ -2,6 +2,7 @@
 // Smart light maps the luma through a curve. Smart colour scales each channel by a gain that depends on the pixel's
 // level, and leaves the luma alone. The curves are textures with LOOKUP_TEXTURES, else uniform arrays.
 #include "fragment.glsl"
+#include "bytes.glsl"
 #include "gamut.glsl"
 
 uniform sampler2D uSource;
@@ -46,6 +47,6 @@ void main() {
     vec3 rgb = texture(uSource, vCoord1).rgb;
     float luma = Luma(rgb);
     int level = int(luma * 255.0 + 0.5);
-    float lit = luma + uLightStrength * (LightAt(level) - float(level) / 255.0);
+    float lit = luma + TRUNCATED(uLightStrength * (255.0 / 256.0) * (LightAt(level) - float(level) / 255.0));
     fragColor = vec4(WithLuma(CorrectColor(rgb, luma), lit), 1.0);
 }

@@ -1,6 +1,7 @@
 #version 300 es
 // Smooths a still picture, gives it the 3D look and tones it.
 #include "fragment.glsl"
+#include "bytes.glsl"
 #include "gamut.glsl"
 #include "toning.glsl"
 
@@ -38,7 +39,8 @@ void main() {
 
     float smoothLuma = clamp(skin.b + levels.a * FineDetail(rgb, smallBlur), 0.0, 1.0);
     vec2 smoothChroma = RgbToYuv(texture(uChromaBlur, vCoord1).rgb).yz;
-    vec3 yuv = mix(RgbToYuv(rgb), vec3(smoothLuma, smoothChroma), skin.r * BlendWeight(levels.r));
+    vec3 yuv = ROUNDED(RgbToYuv(rgb));
+    yuv += TRUNCATED((TRUNCATED(vec3(smoothLuma, smoothChroma)) - yuv) * skin.r * BlendWeight(levels.r));
     yuv.x = mix(yuv.x, Shade(yuv.x, smallBlur.b - kNeutralChroma), levels.b);
     fragColor = vec4(YuvToFrame(Tone(yuv, skin.g * levels.g)), 1.0);
 }
