@@ -7,8 +7,8 @@ uniform float uStrength;  // 0..1
 
 const int kReach = 3;
 const float kSpatialSigma = 2.0;        // pixels
-const float kFullNoise = 40.0 / 255.0;  // distance in RGB at which a neighbour stops counting, at full strength
-const float kLeastNoise = 16.0 / 255.0;
+const float kFullNoise = 28.0 / 255.0;  // distance in RGB at which a neighbour stops counting, at full strength
+const float kLeastNoise = 14.0 / 255.0;
 
 void main() {
     vec2 tapStep = TapStep();

@@ -13,11 +13,18 @@ in vec2 vCoord1;  // in the frame and its blurs
 in vec2 vCoord2;  // in the skin map
 in vec2 vCoord3;  // in the level map
 
-// Takes the level map's red to the blend weight that the same level has in CPU drawing.
+// The next two take the level map's values to the weights that the same levels have in CPU drawing.
 float BlendWeight(float smoothing) {
     const float kFullWeight = 0.8;
     const float kSteepness = 6.6;
     return kFullWeight * (1.0 - exp(-kSteepness * smoothing));
+}
+
+// The strongest smoothing keeps no detail.
+float DetailGain(float detail, float smoothing) {
+    float strength = min(smoothing / kFullSmoothing, 1.0);
+    float cubed = strength * strength * strength;
+    return 4.0 * detail / (1.0 + 3.0 * detail) * sqrt(1.0 - cubed * cubed);
 }
 
 // Measured on red and green alone.
@@ -37,10 +44,11 @@ void main() {
     vec4 skin = texture(uSkinMap, vCoord2);
     vec4 levels = texture(uLevelMap, vCoord3);
 
-    float smoothLuma = clamp(skin.b + levels.a * FineDetail(rgb, smallBlur), 0.0, 1.0);
-    vec2 smoothChroma = RgbToYuv(texture(uChromaBlur, vCoord1).rgb).yz;
+    float detail = DetailGain(levels.a, levels.r) * ROUNDED(FineDetail(rgb, smallBlur));
+    float smoothLuma = TRUNCATED(clamp(skin.b + detail, 0.0, 1.0));
+    vec2 smoothChroma = ROUNDED(RgbToYuv(texture(uChromaBlur, vCoord1).rgb).yz);
     vec3 yuv = ROUNDED(RgbToYuv(rgb));
-    yuv += TRUNCATED((TRUNCATED(vec3(smoothLuma, smoothChroma)) - yuv) * skin.r * BlendWeight(levels.r));
+    yuv += TRUNCATED((vec3(smoothLuma, smoothChroma) - yuv) * skin.r * BlendWeight(levels.r));
     yuv.x = mix(yuv.x, Shade(yuv.x, smallBlur.b - kNeutralChroma), levels.b);
     fragColor = vec4(YuvToFrame(Tone(yuv, skin.g * levels.g)), 1.0);
 }

@@ -8,6 +8,8 @@ uniform float uOverallSaturation;
 uniform vec2 uSaturation;  // of U and V; positive pulls towards grey
 uniform vec4 uToneCurve;   // a cubic of the luma, highest power first
 
+const float kFullSmoothing = 0.718;  // the level map's red at level 255
+
 // Grows with the distance from grey, and returns to 0 at both ends of the range.
 vec2 SaturationProfile(vec2 chroma) {
     vec2 offset = 0.5 - chroma;

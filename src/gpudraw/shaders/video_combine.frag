@@ -18,8 +18,6 @@ uniform FrameSampler uSource;
 uniform int uChromaOrder;  // 1: the pairs are (V, U)
 #endif
 
-const float kFullSmoothing = 0.718;  // the level map's red at level 255
-
 vec3 ReadFrame() {
 #if defined(PLANAR)
     return vec3(texture(uLuma, vCoord1).r, ReadChroma(vCoord1, vCoord1));
@@ -31,12 +29,20 @@ vec3 ReadFrame() {
 #endif
 }
 
+// Only the detail value tells a face from a background of its colour. So steep a curve lets the one be smoothed in
+// earnest and spares the other.
+float KeptDetail(float detail) {
+    const float kFullDetail = 0.9;
+    float share = min(detail / kFullDetail, 1.0);
+    return (share * share) * (share * share);
+}
+
 float Smooth(float luma, vec4 skin, vec4 levels) {
     float blemish = luma - skin.b / max(skin.r, 1.0 / 255.0);
-    float flatness = 1.0 - smoothstep(0.25, 1.5, abs(blemish) / max(uEdgeContrast, 1.0 / 255.0));
-    // Cubed, the detail gain lets a face be smoothed in earnest and still spares the background.
-    float keptDetail = levels.a * levels.a * levels.a;
-    return luma - blemish * flatness * skin.r * (levels.r / kFullSmoothing) * (1.0 - keptDetail);
+    float flatness = 1.0 - smoothstep(0.25, 2.0, abs(blemish) / max(uEdgeContrast, 1.0 / 255.0));
+    // The map damps rough skin a little, which needs the smoothing most, and eyes and lips a lot.
+    float skinness = smoothstep(0.3, 0.8, skin.r);
+    return luma - blemish * flatness * skinness * (levels.r / kFullSmoothing) * (1.0 - KeptDetail(levels.a));
 }
 
 void main() {
