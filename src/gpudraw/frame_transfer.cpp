@@ -20,7 +20,7 @@ constexpr float kNeutral = UnitOf(kNeutralChroma);
 
 constexpr ColorConversion kYuvToRgb = {
     {{{1, 1, 1}, {0, FromQ16(kGreenFromU), FromQ16(kBlueFromU)}, {FromQ16(kRedFromV), FromQ16(kGreenFromV), 0}}},
-    {-kNeutral * FromQ16(kRedFromV), -kNeutral* FromQ16(kGreenFromU + kGreenFromV), -kNeutral* FromQ16(kBlueFromU)},
+    {-FromQ16(kRedFromV) * kNeutral, -FromQ16(kGreenFromU + kGreenFromV) * kNeutral, -FromQ16(kBlueFromU) * kNeutral},
     true,
 };
 

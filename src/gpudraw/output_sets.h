@@ -18,6 +18,8 @@ constexpr Size PaddedSize(Size size) {
 // Stills have one set, video two. gl/downloader.h describes the layout of the texels.
 class OutputSets {
 public:
+    ~OutputSets() { DropPendingFrame(); }
+
     ZelStatus Create(Allocator& allocator, DrawMode mode, Size outputSize, ZelImageFormat format);
 
     // The current set's textures: of the luma or the packed pixels, and of the chroma.

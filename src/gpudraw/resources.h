@@ -64,8 +64,8 @@ struct Resources {
     OwnedTexture downscaled;
     OwnedTexture temporary;
     OwnedTexture skinMap;
-    OwnedTexture history;  // The skin map of the previous video frame,
-    bool hasToningHistory = false;
+    OwnedTexture history;           // The skin map of the previous video frame.
+    bool hasToningHistory = false;  // Whether the next skin map is mixed with it.
 
     BlurTextures levelMap;  // At half the working size.
     StillTextures still;

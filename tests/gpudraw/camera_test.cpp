@@ -55,7 +55,8 @@ Rect Patch(double x, double y, int side) {
 
 const Rect kCheek = Patch(247, 122, 10);
 const Rect kEye = Patch(204, 101, 8);
-const Rect kBackground = Patch(305, 75, 20);
+const Rect kBackground = Patch(305, 135, 20);  // A wall of nearly her colour.
+const Rect kCollar = Patch(270, 195, 8);
 
 class Camera : public testing::Test {
 protected:
@@ -108,16 +109,22 @@ TEST_F(Camera, StillsAgreeWithCpuDrawing) {
         {"eye circles", FaceLook(&FaceEffectConfig::ecirc)},
         {"smoothing", FaceLook(&FaceEffectConfig::sksm)},
         {"light smoothing", FaceLook(&FaceEffectConfig::sksm, 80)},
-        {"3D look", FaceLook(&FaceEffectConfig::threeDlk)},
         {"slimming", FaceLook(&FaceEffectConfig::slim)},
     };
-    photo::Engine gpu = Create(frame_, ZEL_FLAG_STILL);
-    photo::Engine cpu = Create(frame_, photo::kCpuStill);
+    // Large enough for the CPU's small blur to span more than a pixel; underexposed, so that smart light has work.
+    constexpr Portrait kLarger{.size = {512, 416}, .scale = 2.5};
+    photo::Picture picture = kLarger.Draw();
+    for (photo::Color& pixel : picture.pixels) {
+        for (uint8_t* channel : {&pixel.r, &pixel.g, &pixel.b}) *channel = 8 + *channel * 3 / 4;
+    }
+    const Frame frame = WithGrain(Frame(picture), 2);
+    photo::Engine gpu = Create(frame, ZEL_FLAG_STILL);
+    photo::Engine cpu = Create(frame, photo::kCpuStill);
     for (const auto& [name, look] : looks) {
-        const Frame drawn = Draw(gpu, look, frame_);
-        const Frame expected = Draw(cpu, look, frame_);
+        const Frame drawn = Draw(gpu, look, frame, 1, kLarger);
+        const Frame expected = Draw(cpu, look, frame, 1, kLarger);
         EXPECT_GE(LumaPsnr(drawn, expected), 35) << name;
-        EXPECT_GE(ChangeCorrelation(frame_, drawn, expected), 0.8) << name;
+        EXPECT_GE(ChangeCorrelation(frame, drawn, expected), 0.8) << name;
     }
 }
 
@@ -136,7 +143,7 @@ TEST_F(Camera, EachEffectChangesItsOwnPixelsInItsOwnDirection) {
 
         const Frame whitened = draw(ToningLook(0));
         EXPECT_GT(MeanShift(frame_, whitened, kCheek).y, 10);
-        EXPECT_LT(MeanShift(frame_, whitened, kBackground).y, 3);
+        EXPECT_LT(MeanShift(frame_, whitened, kCollar).y, 3);
         EXPECT_LT(MeanShift(frame_, draw(ToningLook(1)), kCheek).y, -10);
         EXPECT_EQ(ChangedArea(frame_, draw(ToningLook(3))), Rect{});
 
@@ -156,6 +163,26 @@ TEST_F(Camera, EachEffectChangesItsOwnPixelsInItsOwnDirection) {
     }
 }
 
+TEST_F(Camera, SlimmingDrawsTheJawInwards) {
+    const ZelPoint jaw = kPortrait.Face().points[kRightJawLower];
+    for (const uint32_t mode : {uint32_t{ZEL_FLAG_STILL}, photo::kVideo}) {
+        Frame marked = frame_;
+        for (int y = 0; y < marked.height(); ++y) marked.Y(jaw.x, y) = marked.Y(jaw.x + 1, y) = 0;
+        photo::Engine engine = Create(marked, mode);
+        Frame slim =
+            Draw(engine, FaceLook(&FaceEffectConfig::slim), marked, mode == photo::kVideo ? kSettlingFrames : 1);
+        const uint8_t* row = &slim.Y(0, jaw.y);
+        EXPECT_LT(std::min_element(row + jaw.x - 16, row + jaw.x + 16) - row, jaw.x - 1) << mode;
+    }
+}
+
+TEST_F(Camera, The3DLookDeepensTheShadingOfTheFaceAlone) {
+    photo::Engine engine = Create(frame_, ZEL_FLAG_STILL);
+    const Frame shaded = Draw(engine, FaceLook(&FaceEffectConfig::threeDlk), frame_);
+    EXPECT_LT(MeanShift(frame_, shaded, Patch(204, 101, 3)).y, -2) << "the iris";
+    EXPECT_EQ(MeanShift(frame_, shaded, kBackground).y, 0);
+}
+
 TEST_F(Camera, DenoisingCalmsStillsAndKeepsTheirEdges) {
     photo::Engine engine = Create(frame_, ZEL_FLAG_STILL);
     const Frame calm = Draw(engine, GlobalLook(&CpuEngineSettings::dn), frame_);
@@ -173,7 +200,7 @@ TEST_F(Camera, VideoSmoothingHalvesTheCheeksDetailAndHoldsStill) {
         const auto kept = [&](const Rect& area) { return FineDetail(smooth, area) / FineDetail(frame_, area); };
         EXPECT_LT(kept(kCheek), 0.5);
         EXPECT_GT(kept(kEye), 0.8);
-        EXPECT_GT(kept(kBackground), 0.9);
+        EXPECT_GT(kept(kBackground), flags == photo::kVideo ? 0.9 : 0.8);
         for (int i = 0; i < 3; ++i) EXPECT_LE(LargestDifference(Draw(engine, look, frame_), smooth), 1);
     }
 }

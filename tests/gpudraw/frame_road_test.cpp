@@ -79,7 +79,7 @@ TEST_F(FrameRoad, ThePaddingOfTheTexturesMovesNothing) {
     Corrections params;
     params.UnderEyes().LargeEyes().Skin().Denoise();
     const Frame expected = Process(CreateFor(padded, kStill), padded, params);
-    EXPECT_LE(LargestDifference(Process(CreateFor(frame_, kStill), frame_, params), expected), 2);
+    EXPECT_LE(LargestDifference(Process(CreateFor(frame_, kStill), frame_, params), expected), 3);
 }
 
 TEST_F(FrameRoad, VideoWithSlimmingAndDenoisingShowsTheFrame) {

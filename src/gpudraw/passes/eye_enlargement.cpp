@@ -3,26 +3,32 @@
 #include "gpudraw/passes/passes.h"
 
 namespace zel::gpudraw {
+namespace {
+
+Rect SquareOf(const EyeCircleItem& circle) {
+    return Rect::At(circle.centre, {}).GrownBy(circle.radius, circle.radius);
+}
+
+}  // namespace
 
 ZelStatus ApplyCirclePass(PassContext& pass) {
     if (!HasCircles(pass.params)) return ZEL_OK;
-    ZEL_TRY(CopyFrameToScratch(pass));
+    Rect area = SquareOf(pass.params.circles[0]);
+    for (const EyeCircleItem& circle : pass.params.circles) area = Union(area, SquareOf(circle));
+    ZEL_TRY_ASSIGN(const Retouch retouch, BeginRetouch(pass, area));
 
-    const ZelDrawTexture& source = pass.frame.current();
-    const ZelDrawTexture& target = pass.frame.scratch();
+    const auto& [source, target] = retouch;
     Draw draw(pass.programs[source.external() ? ProgramId::kEnlargeEyeExternal : ProgramId::kEnlargeEye], target);
     draw.Bind(Uniform::kSource, source).Set(Uniform::kTargetSize, target.size);
     for (const EyeCircleItem& circle : pass.params.circles) {
         if (circle.radius <= 0) continue;
-        const Quad square = CoordsOf(Rect::At(circle.centre, {}).GrownBy(circle.radius, circle.radius), target.size);
+        const Quad square = CoordsOf(SquareOf(circle), target.size);
         draw.Set(Uniform::kStrength, int{ClampToByte(SaturatingCast(circle.weight * circle.level))})
             .Set(Uniform::kRadius, static_cast<float>(circle.radius))
             .Set(Uniform::kCentre, Vec2{static_cast<float>(circle.centre.x), static_cast<float>(circle.centre.y)})
             .Submit({GL_TRIANGLE_FAN, PositionsOf(square), square});
     }
-    ZEL_TRY(draw.Finish());
-    pass.frame.Advance();
-    return ZEL_OK;
+    return draw.Finish();
 }
 
 }  // namespace zel::gpudraw

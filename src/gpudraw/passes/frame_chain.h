@@ -36,8 +36,11 @@ public:
     // The scratch texture holds the corrected frame.
     void Advance() {
         AdvanceUnchanged();
-        downscaled_.reset();
+        ChangedInPlace();
     }
+
+    // The current texture does.
+    void ChangedInPlace() { downscaled_.reset(); }
 
     // The scratch texture holds a copy of the frame.
     void AdvanceUnchanged() {

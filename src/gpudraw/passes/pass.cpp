@@ -9,13 +9,27 @@ ZelStatus DrawFrame(const PassContext& pass, ProgramId program, const ZelDrawTex
 
 }  // namespace
 
-ZelStatus CopyFrameToScratch(const PassContext& pass) {
-    return DrawFrame(pass, CopyProgramFor(pass.frame.current()), pass.frame.scratch());
+Result<Retouch> BeginRetouch(PassContext& pass, const Rect& area) {
+    constexpr int kFilterReach = 2;
+    const ZelDrawTexture frame = pass.frame.current();
+    const ZelDrawTexture scratch = pass.frame.scratch();
+    const bool inCallersTexture = pass.frame.inCallersTexture();
+    ZEL_TRY(ImportFrame(pass));
+    pass.frame.ChangedInPlace();
+    if (inCallersTexture) return Retouch{frame, scratch};
+
+    const Rect copied = Intersection(area.GrownBy(kFilterReach, kFilterReach), Rect::Of(frame.size));
+    const Quad coords = CoordsOf(copied, frame.size);
+    ZEL_TRY(Draw(pass.programs[ProgramId::kCopy], scratch)
+                .Bind(Uniform::kSource, frame)
+                .Submit({GL_TRIANGLE_FAN, PositionsOf(coords), coords})
+                .Finish());
+    return Retouch{scratch, frame};
 }
 
 ZelStatus ImportFrame(PassContext& pass) {
     if (!pass.frame.inCallersTexture()) return ZEL_OK;
-    ZEL_TRY(CopyFrameToScratch(pass));
+    ZEL_TRY(DrawFrame(pass, CopyProgramFor(pass.frame.current()), pass.frame.scratch()));
     pass.frame.AdvanceUnchanged();
     return ZEL_OK;
 }

@@ -26,8 +26,12 @@ inline ProgramId CopyProgramFor(const ZelDrawTexture& source) {
     return source.external() ? ProgramId::kCopyExternal : ProgramId::kCopy;
 }
 
-// For passes that redraw only parts of the frame.
-ZelStatus CopyFrameToScratch(const PassContext& pass);
+// For a pass that reads and redraws only a part of the frame, and so spares a copy of the whole.
+struct Retouch {
+    ZelDrawTexture source;  // Holds that part.
+    ZelDrawTexture target;  // Holds the frame, and is its current texture.
+};
+Result<Retouch> BeginRetouch(PassContext& pass, const Rect& area);
 
 // For passes that cannot read a caller's texture: copies it into a frame texture, if that is where the frame is.
 ZelStatus ImportFrame(PassContext& pass);

@@ -65,18 +65,18 @@ ZelStatus FilterRegions(const PassContext& pass) {
                                 resources.temporary, {0, texel.y});
 }
 
-ProgramId BlendProgram(const PassContext& pass) {
+ProgramId BlendProgram(const PassContext& pass, const ZelDrawTexture& source) {
     if (!pass.mode.takesTextures()) return ProgramId::kRegionBlend;
-    return pass.frame.current().external() ? ProgramId::kRegionBlendExternal : ProgramId::kRegionBlendTexture;
+    return source.external() ? ProgramId::kRegionBlendExternal : ProgramId::kRegionBlendTexture;
 }
 
-ZelStatus BlendRegions(const PassContext& pass) {
-    Draw draw(pass.programs[BlendProgram(pass)], pass.frame.scratch());
-    draw.Bind(Uniform::kSource, pass.frame.current())
+ZelStatus BlendRegions(const PassContext& pass, const Retouch& retouch) {
+    Draw draw(pass.programs[BlendProgram(pass, retouch.source)], retouch.target);
+    draw.Bind(Uniform::kSource, retouch.source)
         .Bind(Uniform::kMask, pass.resources.underEyeMask)
         .Bind(Uniform::kFiltered, pass.resources.downscaled);
     for (const EyeRegionItem& region : pass.params.regions) {
-        const Quad corners = CornerCoords(region, pass.frame.scratch().size);
+        const Quad corners = CornerCoords(region, retouch.target.size);
         draw.Set(Uniform::kLevel, UnitOf(region.level))
             .Set(Uniform::kMeanLuma, UnitOf(static_cast<uint8_t>(region.meanLuma)))
             .Set(Uniform::kWeight, static_cast<float>(region.weight))
@@ -89,11 +89,12 @@ ZelStatus BlendRegions(const PassContext& pass) {
 
 ZelStatus ApplyFaceRegionPass(PassContext& pass) {
     if (!HasRegions(pass.params)) return ZEL_OK;
-    ZEL_TRY(CopyFrameToScratch(pass));
     ZEL_TRY(FilterRegions(pass));
-    ZEL_TRY(BlendRegions(pass));
-    pass.frame.Advance();
-    return ZEL_OK;
+
+    Rect area = BoundingBox(pass.params.regions[0].corners);
+    for (const EyeRegionItem& region : pass.params.regions) area = Union(area, BoundingBox(region.corners));
+    ZEL_TRY_ASSIGN(const Retouch retouch, BeginRetouch(pass, area));
+    return BlendRegions(pass, retouch);
 }
 
 }  // namespace zel::gpudraw

@@ -12,11 +12,11 @@ const float kLeastNoise = 14.0 / 255.0;
 
 void main() {
     vec2 tapStep = TapStep();
-    vec3 centre = texture(uSource, vCoord1).rgb;
+    vec3 centre = TexelAt(uSource, vCoord1).rgb;
     float noise = mix(kLeastNoise, kFullNoise, uStrength);
     vec4 sum = vec4(0.0);
     for (int tap = -kReach; tap <= kReach; ++tap) {
-        vec3 neighbour = textureLod(uSource, vCoord1 + float(tap) * tapStep, 0.0).rgb;
+        vec3 neighbour = TexelAt(uSource, vCoord1 + float(tap) * tapStep).rgb;
         float nearness = exp(-float(tap * tap) / (2.0 * kSpatialSigma * kSpatialSigma));
         float likeness = 1.0 - smoothstep(0.5 * noise, 1.5 * noise, distance(neighbour, centre));
         sum += nearness * likeness * vec4(neighbour, 1.0);

@@ -6,22 +6,14 @@ uniform sampler2D uChroma1;
 uniform sampler2D uChroma2;
 #endif
 
-// All four pixels of a block take its chroma sample as it is, so that packing the frame again gives the sample back.
-// Only a reduced frame's pixels, which lie on the corners between samples, interpolate.
-vec2 ChromaCoord(vec2 coord) {
-    vec2 size = vec2(textureSize(uChroma1, 0));
-    vec2 position = coord * size;
-    vec2 centre = floor(position) + 0.5;
-    return mix(position, centre, lessThan(abs(position - centre), vec2(0.375))) / size;
-}
-
-// The two chroma components, in the order in which they were uploaded.
+// The two chroma components, in the order in which they were uploaded. All four pixels of a block take its sample as
+// it is, so that packing the frame again gives the sample back.
 #ifdef PLANAR
 vec2 ReadChroma(vec2 firstCoord, vec2 secondCoord) {
-    return vec2(texture(uChroma1, ChromaCoord(firstCoord)).r, texture(uChroma2, ChromaCoord(secondCoord)).r);
+    return vec2(TexelAt(uChroma1, firstCoord).r, TexelAt(uChroma2, secondCoord).r);
 }
 #else
 vec2 ReadChroma(vec2 coord) {
-    return texture(uChroma1, ChromaCoord(coord)).ra;
+    return TexelAt(uChroma1, coord).ra;
 }
 #endif

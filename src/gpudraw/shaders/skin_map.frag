@@ -54,12 +54,12 @@ float ToningWeight(float model, float chroma, float brightness) {
 }
 
 void main() {
-    vec3 yuv = RgbToYuv(texture(uSource, vCoord1).rgb) * 255.0;
+    vec3 yuv = RgbToYuv(TexelAt(uSource, vCoord1).rgb) * 255.0;
     float model = ModelCloseness(yuv);
     float chroma = ChromaCloseness(yuv.yz);
     float brightness = min(yuv.x / float(max(uLumaFloor, 1)), 1.0);
 
     vec2 weights = vec2(SmoothingWeight(model, chroma, brightness), ToningWeight(model, chroma, brightness));
-    weights = mix(model > 0.0 ? weights : vec2(0.0), texture(uHistory, vCoord2).ag, uHistoryWeight);
+    weights = mix(model > 0.0 ? weights : vec2(0.0), TexelAt(uHistory, vCoord2).ag, uHistoryWeight);
     fragColor = vec4(weights, 0.0, weights.x);
 }

@@ -17,16 +17,16 @@ const float kTextureGain = 255.0 * 80.0 / 1024.0;
 
 void main() {
     vec2 texel = 1.0 / vec2(uSourceSize);
-    float luma = Luma(texture(uSource, vCoord1).rgb);
+    float luma = Luma(TexelAt(uSource, vCoord1).rgb);
     float squares = 0.0;
     for (int y = -1; y <= 1; ++y) {
         for (int x = -1; x <= 1; ++x) {
             if (x == 0 && y == 0) continue;
-            float difference = Luma(textureLod(uSource, vCoord1 + vec2(x, y) * texel, 0.0).rgb) - luma;
+            float difference = Luma(TexelAt(uSource, vCoord1 + vec2(x, y) * texel).rgb) - luma;
             squares += difference * difference;
         }
     }
-    fragColor = texture(uSkinMap, vCoord2);
+    fragColor = TexelAt(uSkinMap, vCoord2);
     fragColor.r *= max(1.0 - squares * kTextureGain, 0.0);
 #ifdef WEIGHTED_LUMA
     fragColor.b = fragColor.r * luma;

@@ -44,7 +44,7 @@ vec3 CorrectColor(vec3 rgb, float luma) {
 }
 
 void main() {
-    vec3 rgb = texture(uSource, vCoord1).rgb;
+    vec3 rgb = TexelAt(uSource, vCoord1).rgb;
     float luma = Luma(rgb);
     int level = int(luma * 255.0 + 0.5);
     float lit = luma + TRUNCATED(uLightStrength * (255.0 / 256.0) * (LightAt(level) - float(level) / 255.0));

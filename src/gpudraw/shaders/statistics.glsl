@@ -11,13 +11,8 @@ vec4 PackStatistics(float mean, float variance) {
     return vec4(mean, vec2(high, steps - 256.0 * high) / 255.0, 1.0);
 }
 
-// Returns (mean, variance).
-vec2 UnpackStatistics(vec4 texel) {
-    return vec2(texel.r, dot(round(texel.gb * 255.0), vec2(256.0, 1.0)) * (kMaxVariance / 65535.0));
-}
-
-// Packed values must not be interpolated.
+// Returns (mean, variance). Packed values must not be interpolated.
 vec2 StatisticsAt(sampler2D statistics, vec2 coord) {
-    ivec2 size = textureSize(statistics, 0);
-    return UnpackStatistics(texelFetch(statistics, clamp(ivec2(floor(coord * vec2(size))), ivec2(0), size - 1), 0));
+    vec4 texel = TexelAt(statistics, coord);
+    return vec2(texel.r, dot(round(texel.gb * 255.0), vec2(256.0, 1.0)) * (kMaxVariance / 65535.0));
 }

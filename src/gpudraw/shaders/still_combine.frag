@@ -39,7 +39,7 @@ float Shade(float luma, float relief) {
 }
 
 void main() {
-    vec3 rgb = texture(uSource, vCoord1).rgb;
+    vec3 rgb = TexelAt(uSource, vCoord1).rgb;
     vec3 smallBlur = texture(uSmallBlur, vCoord1).rgb;
     vec4 skin = texture(uSkinMap, vCoord2);
     vec4 levels = texture(uLevelMap, vCoord3);

@@ -7,5 +7,5 @@ uniform vec3 uGains;
 in vec2 vCoord1;
 
 void main() {
-    fragColor = vec4(texture(uSource, vCoord1).rgb * uGains, 1.0);
+    fragColor = vec4(TexelAt(uSource, vCoord1).rgb * uGains, 1.0);
 }

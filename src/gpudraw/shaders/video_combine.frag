@@ -20,12 +20,12 @@ uniform int uChromaOrder;  // 1: the pairs are (V, U)
 
 vec3 ReadFrame() {
 #if defined(PLANAR)
-    return vec3(texture(uLuma, vCoord1).r, ReadChroma(vCoord1, vCoord1));
+    return vec3(TexelAt(uLuma, vCoord1).r, ReadChroma(vCoord1, vCoord1));
 #elif defined(SEMI_PLANAR)
     vec2 chroma = ReadChroma(vCoord1);
-    return vec3(texture(uLuma, vCoord1).r, uChromaOrder == 1 ? chroma.yx : chroma);
+    return vec3(TexelAt(uLuma, vCoord1).r, uChromaOrder == 1 ? chroma.yx : chroma);
 #else
-    return RgbToYuv(texture(uSource, vCoord1).rgb);
+    return RgbToYuv(PixelAt(uSource, vCoord1).rgb);
 #endif
 }
 
