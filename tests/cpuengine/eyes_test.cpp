@@ -94,7 +94,7 @@ TEST(Iris, IsFoundOffCentreAtEveryQuarterTurn) {
 }
 
 TEST(Iris, GoesToItsOwnFaceWhenAnEarlierFaceHasNoCircles) {
-    const std::vector faces = {PlainFace(1, {-60, 0}), PlainFace(2, {200, 40}, 400)};
+    const std::vector faces = {PlainFace(0, {-60, 0}), PlainFace(0, {200, 40}, 400)};  // Ids may repeat.
     photo::Frame frame = FlatFrame();
     for (const Rect& eye : faces[1].eyes) DrawEye(frame, eye.centre(), 0, 8);
     DrawEye(frame, faces[0].eyes[1].centre(), 0, 0);

@@ -5,6 +5,13 @@
 #include "cpuengine/eyes/under_eye_region.h"
 
 namespace zel::cpuengine {
+namespace {
+
+EyeKey KeyOf(const CorrectionFace& face, size_t index, int eye, Mode mode) {
+    return {mode == Mode::kVideo ? face.id : static_cast<uint32_t>(index), eye};
+}
+
+}  // namespace
 
 void UpdateEyeRegions(const ZelImage& image, const EyeCirclesTuning& tuning, Mode mode, EyeRegionTracker& tracker,
                       CorrectionParams& params) {
@@ -21,7 +28,8 @@ void UpdateEyeRegions(const ZelImage& image, const EyeCirclesTuning& tuning, Mod
         const CorrectionFace& face = params.faces[i];
         if (!HasBothEyes(face) || !std::ranges::all_of(face.eyes, startsInImage)) continue;
         for (int eye = 0; eye < 2; ++eye) {
-            tracker.See({face.id, eye}, ComputeUnderEyeRegion(luma, face, eye, params.levels[i].ecirc, mode), follow);
+            const EyeRegionItem region = ComputeUnderEyeRegion(luma, face, eye, params.levels[i].ecirc, mode);
+            tracker.See(KeyOf(face, i, eye, mode), region, follow);
         }
     }
     params.regions = tracker.EndFrame(mode, tuning.Video_Convergence_Eye_Weight);
@@ -46,7 +54,7 @@ void UpdateEyeCircles(Size imageSize, const EyeEnlargementTuning& tuning, Mode m
             const Rect& box = face.eyes[eye];
             const EyeCircleItem circle{
                 .centre = box.centre(), .radius = box.size().longerSide() / 2, .level = params.levels[i].eenl};
-            tracker.See({face.id, eye}, circle, follow);
+            tracker.See(KeyOf(face, i, eye, mode), circle, follow);
         }
     }
     params.circles = tracker.EndFrame(mode, tuning.Video_Convergence_Eye_Weight);

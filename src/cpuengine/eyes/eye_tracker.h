@@ -10,7 +10,7 @@
 namespace zel::cpuengine {
 
 struct EyeKey {
-    uint32_t faceId = 0;
+    uint32_t face = 0;  // In video its id. In a still, whose ids mean nothing and may repeat, its index.
     int eye = 0;
 
     friend constexpr bool operator==(EyeKey, EyeKey) = default;

@@ -30,21 +30,18 @@ ZelStatus MoveCirclesOntoIrises(Allocator& allocator, const ZelImage& image, std
 
     // The circles stand in pairs in the order of the faces, but a face whose eyes leave the image has none.
     ZelStatus status = ZEL_NOT_FOUND;
-    size_t pair = 0;
-    for (const CorrectionFace& face : params.faces) {
-        if (pair + 1 >= circleCount || circleOwners[pair].faceId != face.id) continue;
+    for (size_t pair = 0; pair + 1 < circleCount && circleOwners[pair].face < params.faces.size(); pair += 2) {
+        const CorrectionFace& face = params.faces[circleOwners[pair].face];
         const auto locate = [&](const Rect& eye) {
             return LocateIris(allocator, luma, AlignToChroma(eye, image.format), face.roll);
         };
         const std::array irises = {locate(face.eyes[0]), locate(face.eyes[1])};
-        if (irises[0].ok() && irises[1].ok()) {
-            for (size_t eye = 0; eye < irises.size(); ++eye) {
-                params.circles[pair + eye].centre = irises[eye]->centre;
-                params.circles[pair + eye].radius = 2 * irises[eye]->radius;
-            }
-            status = ZEL_OK;
+        if (!irises[0].ok() || !irises[1].ok()) continue;
+        for (size_t eye = 0; eye < irises.size(); ++eye) {
+            params.circles[pair + eye].centre = irises[eye]->centre;
+            params.circles[pair + eye].radius = 2 * irises[eye]->radius;
         }
-        pair += 2;
+        status = ZEL_OK;
     }
     return status;
 }
