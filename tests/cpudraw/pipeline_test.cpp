@@ -235,6 +235,16 @@ TEST_F(Pipeline, UnderEyeMaskTurnsWithTheFaceAndIsCutWithTheFrame) {
     EXPECT_EQ(lifted(0, {128, 128}, 0), Plain(ZEL_IMG_NV12, {80, 128, 128}));
 }
 
+TEST_F(Pipeline, UnderEyeLiftSparesWhatIsFarDarkerThanSkin) {
+    AddFace({60, 60, 140, 140});
+    params.regions.push_back({.meanLuma = 217, .bounds = {88, 128, 80, 60}, .centre = {128, 128}, .level = 255});
+    const PaddedImage frame = Plain(ZEL_IMG_NV12, {160, 128, 128});
+    FillPlane(frame.plane().Crop({124, 154, 8, 8}), 5);
+    ASSERT_EQ(RunEyeCircles(On(frame)), ZEL_OK);
+    EXPECT_EQ(frame.ColorAt(128, 158).y, 5);
+    EXPECT_GT(frame.ColorAt(144, 158).y, 180);
+}
+
 TEST(EnlargementTables, GrowWithTheLevel) {
     EXPECT_EQ(DiscSizeFactor(1), 40960);
     EXPECT_EQ(DiscSizeFactor(128), 88678);

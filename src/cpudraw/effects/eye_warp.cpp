@@ -116,8 +116,9 @@ ZelStatus WarpDisc(Allocator& allocator, const ZelImage& image, const EnlargeCir
     const int32_t radius = DiscRadius(circle, level);
     const Point centre{(circle.centre.x + 1) & ~3, circle.centre.y & ~1};
     const Rect square = Rect::At(centre, {2, 2}).GrownBy(radius, radius);
-    if (!LiesInside(square, SizeOf(image)) || int64_t{radius} * arc.radius > kLargestArcRadius)
+    if (!LiesInside(square, SizeOf(image)) || int64_t{radius} * arc.radius > kLargestArcRadius) {
         return ZEL_NO_CORRECTION;
+    }
 
     ZEL_TRY_ASSIGN(const OwnedImage original, CopyImageRoi(allocator, square, image));
     ZEL_TRY_ASSIGN(const auto quadrant, MapQuadrant(allocator, arc, radius));

@@ -49,8 +49,9 @@ Result<BlurLayers> BlurFrame(const SmoothingToningTuning& tuning, Allocator& all
     BlurLayers layers;
     StaticVector<BlurTask, 4> tasks;
     tasks.push_back({frame.luma, tuning.Smoothing_Still_Sharpening_BlurYsmall_Weight, &layers.smallLuma});
-    if (withLook)
+    if (withLook) {
         tasks.push_back({frame.luma, tuning.Smoothing_Still_Sharpening_BlurYmedium_Weight, &layers.mediumLuma});
+    }
     tasks.push_back({frame.chroma[0], tuning.Smoothing_Still_Sharpening_BlurUV_Weight, &layers.chroma[0]});
     tasks.push_back({frame.chroma[1], tuning.Smoothing_Still_Sharpening_BlurUV_Weight, &layers.chroma[1]});
     for (const BlurTask& task : tasks) {

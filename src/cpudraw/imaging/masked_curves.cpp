@@ -33,8 +33,9 @@ void ApplyToRun(Channel<uint8_t> channel, Point start, int shiftX, const Curve& 
     for (int32_t i = 0; i < count; ++i) moved[i] = curve[samples[i * step]];
     WithConstantStep(step, [&](auto sampleStep) {
         WithConstantStep(1 << shiftX, [&](auto weightStep) {
-            for (int32_t i = 0; i < count; ++i)
+            for (int32_t i = 0; i < count; ++i) {
                 moved[i] = MoveTowards(samples[i * sampleStep], moved[i], weights[i * weightStep]);
+            }
         });
     });
     CopyChannel({moved.data(), count, 1}, {samples, count, 1, 0, step});

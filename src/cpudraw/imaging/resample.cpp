@@ -19,8 +19,9 @@ Components ComponentsOf(const ZelImage& image) {
     if (FamilyOf(image.format) == FormatFamily::kRgb) {
         const ZelPlane& plane = image.planes[0];
         const int bytes = BytesPerPixel(image.format);
-        for (int i = 0; i < bytes; ++i)
+        for (int i = 0; i < bytes; ++i) {
             components.push_back({plane.data + i, image.width, image.height, plane.stride, bytes});
+        }
         return components;
     }
     const YuvChannels yuv = ChannelsOf(image);

@@ -99,8 +99,9 @@ Result<OwnedPlane<uint8_t>> CreateWeightMap(const StageContext& context) {
 ZelStatus RunSkinToning(const StageContext& context) {
     const ZelImage& frame = context.frame;
     const size_t type = context.params.sktoty;
-    if (!IsSemiPlanar(frame.format) && frame.format != ZEL_IMG_YUYV && frame.format != ZEL_IMG_UYVY)
+    if (!IsSemiPlanar(frame.format) && frame.format != ZEL_IMG_YUYV && frame.format != ZEL_IMG_UYVY) {
         return ZEL_NOT_SUPPORTED;
+    }
     if (type >= kToningLumaCurves.size()) return ZEL_NOT_EXECUTED;
 
     ZEL_TRY_ASSIGN(const auto weights, CreateWeightMap(context));

@@ -69,8 +69,9 @@ BandRatios SumNeutralPixels(std::span<const Rgb> pixels) {
     size_t total = 0;
     for (const Rgb color : pixels) {
         const int32_t level = MeanLevel(color);
-        if (std::abs(color.r - level) + std::abs(color.g - level) + std::abs(color.b - level) >= kVividDistance)
+        if (std::abs(color.r - level) + std::abs(color.g - level) + std::abs(color.b - level) >= kVividDistance) {
             continue;
+        }
         Band& band = bands[BandOf(level)];
         band.channelSums = {band.channelSums[0] + color.r, band.channelSums[1] + color.g,
                             band.channelSums[2] + color.b};

@@ -142,7 +142,7 @@ ZelStatus RemoveSpots(Allocator& allocator, const SpotsRemovalTuning& tuning, co
                       const CorrectionFace& face, uint8_t level) {
     const Rect window = CropAbout(face.rect, frame);
     if (window.empty() || !HasLandmarks(face.points)) return ZEL_NO_CORRECTION;
-    const ZelImage crop = CropImage(frame, window);
+    ZEL_TRY_ASSIGN(const ZelImage crop, SetImageRoi(frame, window));
     const SpotsRemovalSettings settings = SettingsAt(tuning, level);
 
     const int32_t side = window.size().longerSide();
