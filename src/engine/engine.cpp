@@ -232,7 +232,7 @@ ZelStatus Engine::ResumeDetection(Size frameSize, ZelImageFormat format) {
 
 // A new detector numbers its faces afresh, and they must not inherit the points and categories of the old ones.
 ZelStatus Engine::ForgetTrackedFaces() {
-    if (landmarkDetector_) landmarkDetector_->ops->ReleaseWorkBuffers(landmarkDetector_.get());
+    landmarkDetector_->ops->ReleaseWorkBuffers(landmarkDetector_.get());
     return classifier_->ops->FcResetHistory(classifier_.get());
 }
 

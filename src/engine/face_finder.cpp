@@ -79,7 +79,6 @@ int32_t MapFrameAngle(int32_t angle, uint32_t createFlags) {
 
 ZelStatus FaceFinder::ReserveHeap(Size imageSize) {
     assert(!detector_);
-    if (!EtGetInterface()) return ZEL_OK;
     const size_t bytes = std::max(kSmallestHeapBytes, imageSize.empty() ? 0 : EtHeapBytesFor(imageSize));
     if (heap_ && heapBlock_.size() == bytes) return ZEL_OK;
     heap_.reset();
@@ -101,7 +100,6 @@ ZelStatus FaceFinder::CreateImage(Size size) {
 
 ZelStatus FaceFinder::CreateEyeDetector(bool orientation) {
     ZEL_LOGD("Image orientation angle %s", orientation ? "enabled" : "disabled");
-    if (!EtGetInterface()) return ZEL_OK;
     detector_.reset();  // The heap has room for one.
     const FdParams params = DetectorParams(image_.size(), flags_ & ZEL_FLAG_STILL, orientation);
     const EtInterface* library = EtGetInterface();

@@ -94,7 +94,6 @@ Result<Faces> Engine::Detect(ZelJob& job) {
 }
 
 ZelStatus Engine::FitLandmarks(ZelJob& job, Faces& faces) {
-    if (!landmarkDetector_) return ZEL_OK;
     const ZelStatus status = DetectFaceFeatures2(*landmarkDetector_, job.landmarkImage, job.faces);
     const Scale toDetection(SizeOf(job.frame), SizeOf(finder_.image()));
     for (size_t i = 0; i < faces.size(); ++i) {

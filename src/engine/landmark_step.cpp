@@ -61,7 +61,6 @@ ZelStatus LandmarkImage::Capture(Allocator& allocator, const ZelImage& frame, Fi
 }
 
 Result<Component<FfdDetector>> CreateLandmarkDetector(Allocator& allocator, bool still) {
-    if (!FfdGetInterface()) return Component<FfdDetector>();
     const FfdConfig config{
         .flags = still ? 0u : kFfdTrack, .smoothingPercent = still ? 0 : kVideoSmoothingPercent, .poolSize = kMaxFaces};
     FfdDetector* detector = nullptr;
