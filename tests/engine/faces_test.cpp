@@ -100,26 +100,24 @@ TEST(Faces, AHintComesBackAsTheDetectedFace) {
     EXPECT_LT(LandmarkError(hint, kVga), kGoodFit);
 }
 
-// Whether the face is found tells which frame the detection image held.
 TEST(Faces, AFrameIsScaledOnceForBothRequests) {
-    const Frame portrait(kVga.Draw());
-    const Frame blank(photo::Picture(640, 480, {90, 90, 90}));
-    Engine engine(portrait, kCpuStill);
-    const ZelFace face = engine.Detect(portrait).at(0);
-    const auto facesFound = [&](int32_t frameId, const Frame& frame) {
-        const ZelImage image = frame.image();
-        ZelFace hint = face;
-        ZelFaceList list{1, 0, &hint};
-        EXPECT_EQ(engine->ProcessImage(engine.get(), frameId, &image, &list, 0), ZEL_OK);
-        return engine.Faces().size();
+    const Frame frame(kVga.Draw());
+    const ZelImage image = frame.image();
+    setenv("LOG_TAG_ZEL", "VERBOSE", 1);  // Before the engine's threads read it.
+    const std::shared_ptr<void> restore(nullptr, [](void*) { unsetenv("LOG_TAG_ZEL"); });
+    Engine engine(frame, kCpuStill);
+    const auto skipsScaling = [&](int32_t frameId) {
+        ZelFaceList none{};
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(engine->ProcessImage(engine.get(), frameId, &image, &none, 0), ZEL_OK);
+        return testing::internal::GetCapturedStderr().find("Skip resize") != std::string::npos;
     };
-    const ZelImage image = portrait.image();
     ASSERT_EQ(engine->DetectFaces(engine.get(), 5, &image, 0), ZEL_OK);
-    EXPECT_EQ(facesFound(5, blank), 1u) << "frame 5 is still in the detection image";
+    EXPECT_TRUE(skipsScaling(5));
 
     ASSERT_EQ(engine->DetectFaces(engine.get(), 6, &image, 0), ZEL_OK);
-    EXPECT_EQ(facesFound(7, blank), 0u);
-    EXPECT_EQ(facesFound(6, portrait), 1u) << "frame 7 has taken the place of frame 6";
+    EXPECT_FALSE(skipsScaling(7));
+    EXPECT_FALSE(skipsScaling(6)) << "frame 7 has taken its place";
 }
 
 TEST(Faces, TheAngleSaysWhereToLook) {
