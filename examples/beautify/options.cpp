@@ -79,7 +79,9 @@ Options ParseOptions(int argc, char** argv) {
         std::exit(app.exit(help));
     }
     for (const Level& level : levels) {
-        if (!plain && app.count(level.name) == 0) *level.value = static_cast<uint8_t>(level.natural);
+        // A direction does nothing by itself, and the spotlight nothing without one.
+        const bool startsNatural = !plain || level.value == &options.face.spotligd;
+        if (startsNatural && app.count(level.name) == 0) *level.value = static_cast<uint8_t>(level.natural);
     }
     options.global.useShar = faceDetail->count() != 0;
     return options;
