@@ -134,6 +134,33 @@ TEST(ShapeAndLightAtTheBorder, ACutFaceGetsWhatNeedsNoWholeFace) {
     EXPECT_GT(result.At(cut, {250, 98}).y, 4);
 }
 
+TEST(ShapeAndLightOfMany, FacesThatCannotBeServedDoNotHoldUpTheLast) {
+    const Portrait portrait;
+    ZelFace withoutPoints = Portrait{.scale = 0.5, .shift = {-280, 280}}.Face(2);
+    std::ranges::fill(withoutPoints.points, ZelPoint{});
+    const std::vector<ZelFace> faces = {withoutPoints, Portrait{.shift = {2000, 0}}.Face(3),
+                                        Portrait{.scale = 0.05, .shift = {280, 280}}.Face(4), portrait.Face(1)};
+    photo::Picture spotted = portrait.Draw();
+    PaintSpot(spotted, portrait.Map(kForehead.x, kForehead.y));
+
+    const auto changeAt = [&](uint8_t FaceEffectConfig::*effect, Place place) {
+        photo::Look look = LookWith(effect);
+        look.face.spotligd = 3;
+        return Retouched(spotted, faces, look).At(portrait, place);
+    };
+    EXPECT_GT(changeAt(&FaceEffectConfig::spotrem, kForehead).y, 30);
+    EXPECT_GT(changeAt(&FaceEffectConfig::spotligs, kForehead).y, 2);
+    EXPECT_GT(changeAt(&FaceEffectConfig::bl, kLeftCheekSkin).v, 6);
+    EXPECT_GT(changeAt(&FaceEffectConfig::eybr, {200, 96}).y, 4);
+}
+
+TEST(ShapeAndLightOfMany, BlushThatOverlapsIsPaintedOnce) {
+    const Portrait portrait;
+    const photo::Look look = LookWith(&FaceEffectConfig::bl);
+    EXPECT_TRUE(Retouched(portrait.Draw(), {portrait.Face(1), portrait.Face(2)}, look).after ==
+                Retouch(portrait, look).after);
+}
+
 TEST(SpotlightOnAFlatGround, LeavesNoEdge) {
     const Portrait portrait{.size = {800, 800}, .scale = 3};
     photo::Look look = LookWith(&FaceEffectConfig::spotligs, 200);

@@ -9,6 +9,7 @@
 #include "cpudraw/effects/working_scale.h"
 #include "cpudraw/imaging/box_blur.h"
 #include "cpudraw/imaging/masked_curves.h"
+#include "cpudraw/imaging/stretch.h"
 #include "cpudraw/imaging/views.h"
 
 namespace zel::cpudraw {
@@ -17,7 +18,8 @@ namespace {
 constexpr Triangle kRightCheekMesh[] = {{47, 65, 48}, {48, 65, 49}, {66, 49, 67}, {48, 65, 66}, {67, 49, 50}};
 constexpr Triangle kLeftCheekMesh[] = {{61, 62, 60}, {60, 62, 59}, {59, 63, 62}, {59, 63, 64}, {58, 59, 64}};
 
-constexpr int kBlurPasses = 4;
+constexpr int32_t kSmallestBoxKernel = 5;
+constexpr int32_t kSmallestEdgeKernel = 9;
 
 // Two boxes of one size, in the pixels of the level map.
 struct BlushCheekRecord {
@@ -34,7 +36,7 @@ struct BlushRegion {
 };
 using Regions = StaticVector<BlushRegion, kMaxFaces>;
 
-// The level map is this many times smaller than the frame, which leaves it about 640 pixels long.
+// The level map is this many times smaller than the frame, which leaves it roughly 500 to 1000 pixels long.
 int32_t MapReduction(Size frame) {
     return NearestPowerOfTwo((std::max(frame.longerSide(), 640) / 320 + 1) / 2);
 }
@@ -57,21 +59,22 @@ Rect CheekBox(const FacePoints& points, LandmarkIndex ear, LandmarkIndex cheek, 
     return std::ranges::all_of(corners, IsPresent) ? BoundingBox(corners) : Rect{};
 }
 
-BlushCheekRecord CheeksOf(const CorrectionFace& face, uint8_t level, const GridScale& toMap) {
+std::array<Rect, 2> CheekBoxes(const CorrectionFace& face, const GridScale& toMap) {
     const bool vertical = IsVertical(EyeLineAngle(face));
     const Rect left = CheekBox(face.points, kLeftEar, kLeftCheek, kLeftEyeLowerOuter, vertical);
     const Rect right = CheekBox(face.points, kRightEar, kRightCheek, kRightEyeLowerOuter, vertical);
     const Size size{std::max(left.width, right.width), std::max(left.height, right.height)};
-    return {{toMap.Apply(Rect::At(left.origin(), size)), toMap.Apply(Rect::At(right.origin(), size))}, vertical, level};
+    return {toMap.Apply(Rect::At(left.origin(), size)), toMap.Apply(Rect::At(right.origin(), size))};
 }
 
 Cheeks FindCheeks(const FaceEffectContext& context, std::span<const CorrectionFace> faces, int32_t reduction) {
     const GridScale toMap = GridScale::Between({reduction, reduction}, {1, 1});
     Cheeks cheeks;
     for (size_t i = 0; i < faces.size(); ++i) {
-        const CorrectionFace working{.rect = context.faces[i].box, .eyes = context.faces[i].eyes};
+        const FaceEffectFace& record = context.faces[i];
+        const CorrectionFace working{.rect = record.box, .eyes = record.eyes};
         if (!HasBothEyes(faces[i]) || !HasBothEyes(working) || !IsRectInside(working, context.large)) continue;
-        cheeks.push_back(CheeksOf(faces[i], context.faces[i].blushLevel, toMap));
+        cheeks.push_back({CheekBoxes(faces[i], toMap), IsVertical(record.roll), record.blushLevel});
     }
     return cheeks;
 }
@@ -91,15 +94,8 @@ void PaintCheekBoxes(const Cheeks& cheeks, Plane<uint8_t> map) {
 }
 
 void DrawCheekTriangles(const FaceEffectContext& context, Plane<uint8_t> mask) {
-    const auto scale = [](int32_t value, int32_t to, int32_t from) {
-        return static_cast<int32_t>(static_cast<double>(value) * to / from + 0.5);
-    };
     for (const FaceEffectFace& face : context.faces) {
-        FacePoints points = face.points;
-        for (Point& point : points) {
-            point = {scale(point.x, mask.width, context.large.width),
-                     scale(point.y, mask.height, context.large.height)};
-        }
+        const FacePoints points = PointsOnGrid(face, context.large, mask.size());
         FillTriangleList(kRightCheekMesh, points, 255, mask);
         FillTriangleList(kLeftCheekMesh, points, 255, mask);
     }
@@ -107,14 +103,8 @@ void DrawCheekTriangles(const FaceEffectContext& context, Plane<uint8_t> mask) {
 
 // Blurs the map, and stretches it back to the whole range.
 ZelStatus Soften(Allocator& allocator, const OwnedPlane<uint8_t>& map, int32_t kernel) {
-    for (int pass = 0; pass < kBlurPasses; ++pass) ZEL_TRY(BlurGrayInPlace(allocator, map.view(), kernel));
-    const auto [lowest, highest] = std::ranges::minmax(map.samples());
-    if (lowest == highest) return ZEL_OK;
-    Curve stretch{};
-    for (int value = lowest; value <= highest; ++value) {
-        stretch[value] = static_cast<uint8_t>((value - lowest) * 255 / (highest - lowest));
-    }
-    for (uint8_t& value : map.samples()) value = stretch[value];
+    ZEL_TRY(BlurGraySmoothly(allocator, map.view(), kernel));
+    StretchToFullRange(map.samples(), std::ranges::min(map.samples()));
     return ZEL_OK;
 }
 
@@ -127,6 +117,7 @@ void CutToMask(Plane<const uint8_t> mask, Plane<uint8_t> map) {
     }
 }
 
+// A soft mound over each cheek, cut to the skin between the outline and the nose, with the cut softened in turn.
 Result<OwnedPlane<uint8_t>> DrawLevelMap(const FaceEffectContext& context, const Cheeks& cheeks, int32_t reduction) {
     Allocator& allocator = context.allocator;
     ZEL_TRY_ASSIGN(const auto mask,
@@ -135,24 +126,19 @@ Result<OwnedPlane<uint8_t>> DrawLevelMap(const FaceEffectContext& context, const
     const int32_t cheekSide = LongestCheekSide(cheeks);
 
     PaintCheekBoxes(cheeks, map.view());
-    ZEL_TRY(Soften(allocator, map, std::max(10 * cheekSide / 22, 5)));
+    ZEL_TRY(Soften(allocator, map, std::max(10 * cheekSide / 22, kSmallestBoxKernel)));
     DrawCheekTriangles(context, mask.view());
     CutToMask(mask.view(), map.view());
-    ZEL_TRY(Soften(allocator, map, std::max(cheekSide / 5, 9)));
+    ZEL_TRY(Soften(allocator, map, std::max(cheekSide / 5, kSmallestEdgeKernel)));
     return map;
-}
-
-bool Touch(const Rect& a, const Rect& b) {
-    return std::max(a.x, b.x) <= std::min(a.right(), b.right()) &&
-           std::max(a.y, b.y) <= std::min(a.bottom(), b.bottom());
 }
 
 // Regions that touch become one, so that no pixel is tinted twice; the map still holds each face's own level.
 void AddRegion(Regions& regions, BlushRegion added) {
-    for (size_t before = regions.size() + 1; regions.size() < before;) {
-        before = regions.size();
+    const auto touchesAdded = [&](const BlushRegion& region) { return Touch(region.rect, added.rect); };
+    while (std::ranges::any_of(regions, touchesAdded)) {
         regions.erase_if([&](const BlushRegion& region) {
-            if (!Touch(region.rect, added.rect)) return false;
+            if (!touchesAdded(region)) return false;
             added = {Union(added.rect, region.rect), std::max(added.level, region.level)};
             return true;
         });

@@ -5,6 +5,7 @@
 #include "common/fixed_point.h"
 #include "common/image.h"
 #include "cpudraw/effects/feature_curves.h"
+#include "cpudraw/effects/landmark_meshes.h"
 #include "cpudraw/effects/region_blend.h"
 #include "cpudraw/effects/triangle_mesh.h"
 #include "cpudraw/effects/working_scale.h"
@@ -16,28 +17,16 @@ namespace {
 
 struct EyeShape {
     LandmarkRun outline;
-    std::array<Triangle, 4> triangles;
+    std::span<const Triangle> triangles;
 };
 
-constexpr EyeShape kEyeShapes[] = {
-    {kLeftEye,
-     {{{kLeftEyeOuter, kLeftEyeUpperOuter, kLeftEyeLowerOuter},
-       {kLeftEyeUpperInner, kLeftEyeUpperOuter, kLeftEyeLowerOuter},
-       {kLeftEyeUpperInner, kLeftEyeLowerInner, kLeftEyeLowerOuter},
-       {kLeftEyeUpperInner, kLeftEyeLowerInner, kLeftEyeInner}}}},
-    {kRightEye,
-     {{{kRightEyeInner, kRightEyeUpperInner, kRightEyeLowerInner},
-       {kRightEyeUpperOuter, kRightEyeUpperInner, kRightEyeLowerInner},
-       {kRightEyeUpperOuter, kRightEyeLowerOuter, kRightEyeLowerInner},
-       {kRightEyeUpperOuter, kRightEyeLowerOuter, kRightEyeOuter}}}},
-};
+constexpr EyeShape kEyeShapes[] = {{kLeftEye, kLeftEyeOpening}, {kRightEye, kRightEyeOpening}};
 
 constexpr int32_t kSmallestMargin = 4;
 constexpr int32_t kOutlineSofteningDivisor = 8;  // Of the eye's length, like the next two.
 constexpr int32_t kBoxSofteningDivisor = 4;
 constexpr int32_t kSharpeningDivisor = 34;
 constexpr int32_t kSmallestSharpeningKernel = 4;
-constexpr int kBoxSofteningPasses = 4;
 
 struct EyeLayout {
     int32_t scale;
@@ -57,15 +46,11 @@ EyeLayout LayOut(const ZelImage& frame, const Rect& eye) {
             AlignToChroma(Reduced(region, scale), frame.format)};
 }
 
-ZelStatus DrawOutline(Allocator& allocator, const EyeLayout& layout, const EyeShape& shape, FacePoints points,
+ZelStatus DrawOutline(Allocator& allocator, const EyeLayout& layout, const EyeShape& shape, const FacePoints& points,
                       Plane<uint8_t> mask) {
     const int32_t kernel = (layout.reducedEye.size().longerSide() / kOutlineSofteningDivisor) | 1;
     if (kernel >= mask.size().shorterSide()) return ZEL_NO_CORRECTION;
-    for (Point& point : points) {
-        const Point offset = point - layout.region.origin();
-        point = {offset.x / layout.scale, offset.y / layout.scale};
-    }
-    FillTriangleList(shape.triangles, points, 255, mask);
+    FillTriangleList(shape.triangles, Reduced(RelativeTo(points, layout.region), layout.scale), 255, mask);
     return BoxBlurGray(allocator, mask, kernel, mask);
 }
 
@@ -80,9 +65,7 @@ ZelStatus DrawBox(Allocator& allocator, const EyeLayout& layout, Plane<uint8_t> 
     if (box.empty()) return ZEL_NO_CORRECTION;
     FillPlane(mask.Crop(Intersection(box, mask.bounds())), 255);
 
-    const int32_t kernel = eye.size().longerSide() / kBoxSofteningDivisor;
-    for (int pass = 0; pass < kBoxSofteningPasses; ++pass) ZEL_TRY(BlurGrayInPlace(allocator, mask, kernel));
-    return ZEL_OK;
+    return BlurGraySmoothly(allocator, mask, eye.size().longerSide() / kBoxSofteningDivisor);
 }
 
 Result<OwnedPlane<uint8_t>> DrawEyeMask(Allocator& allocator, const EyeLayout& layout, const EyeShape& shape,

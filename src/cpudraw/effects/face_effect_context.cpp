@@ -35,6 +35,15 @@ private:
 
 }  // namespace
 
+FacePoints PointsOnGrid(const FaceEffectFace& face, Size large, Size grid) {
+    const auto scale = [](double value, int32_t from, int32_t to) { return SaturatingCast(value * to / from + 0.5); };
+    FacePoints points = face.points;
+    for (Point& point : points) {
+        point = {scale(point.x, large.width, grid.width), scale(point.y, large.height, grid.height)};
+    }
+    return points;
+}
+
 Result<FaceEffectContext> PrepareFaceEffectContext(Allocator& allocator, CorrectionParams& params,
                                                    const ZelImage& frame) {
     const Size frameSize = SizeOf(frame);

@@ -48,6 +48,9 @@ struct FaceEffectContext {
     Buffer<FaceEffectFace> faces;  // In the order of the parameters' faces.
 };
 
+// The face's points on a grid that covers the frame as `large` does.
+FacePoints PointsOnGrid(const FaceEffectFace& face, Size large, Size grid);
+
 // Also replaces the rectangle of each face in `params` by the box of its landmarks.
 Result<FaceEffectContext> PrepareFaceEffectContext(Allocator& allocator, CorrectionParams& params,
                                                    const ZelImage& frame);

@@ -7,8 +7,6 @@
 namespace zel::cpudraw {
 namespace {
 
-constexpr int kFewestPoints = 4;
-
 // Of two points in one column, the later moves right.
 void SeparateColumns(std::span<Point> points) {
     for (bool moved = true; moved;) {
@@ -24,10 +22,6 @@ void SeparateColumns(std::span<Point> points) {
 }
 
 }  // namespace
-
-bool HasMouthPoints(const FacePoints& points) {
-    return std::ranges::count_if(points, IsPresent) >= kFewestPoints;
-}
 
 CubicSpline FitLipContour(const FacePoints& points, std::span<const LandmarkIndex> contour) {
     StaticVector<Point, CubicSpline::kMaxPoints> knots;

@@ -19,9 +19,6 @@ inline constexpr std::array kInnerUpperLip = {kMouthLeft, kInnerUpperLipLeft, kI
 inline constexpr std::array kInnerLowerLip = {kMouthLeft, kInnerLowerLipLeft, kInnerLowerLipCentre, kInnerLowerLipRight,
                                               kMouthRight};
 
-// Whether a face has enough landmarks to look for its mouth.
-bool HasMouthPoints(const FacePoints& points);
-
 // `points` are in coordinates in which the mouth runs along x, in either direction.
 CubicSpline FitLipContour(const FacePoints& points, std::span<const LandmarkIndex> contour);
 

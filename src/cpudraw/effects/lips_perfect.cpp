@@ -6,6 +6,7 @@
 #include "common/fixed_point.h"
 #include "common/image.h"
 #include "cpudraw/effects/feature_curves.h"
+#include "cpudraw/effects/landmark_meshes.h"
 #include "cpudraw/effects/lip_contour.h"
 #include "cpudraw/effects/region_blend.h"
 #include "cpudraw/effects/working_scale.h"
@@ -18,9 +19,8 @@ namespace {
 
 constexpr LandmarkRun kUpperLip{kMouthLeft, 7};
 
-constexpr int64_t kLargestMaskArea = 1 << 22;  // Were it to cover the frame.
-constexpr int32_t kHalfScaleLength = 100;      // Lips of this many pixels get a mask of half their resolution,
-constexpr int32_t kQuarterScaleLength = 200;   // and of this many a quarter.
+constexpr int32_t kHalfScaleLength = 100;     // Lips of this many pixels get a mask of half their resolution,
+constexpr int32_t kQuarterScaleLength = 200;  // and of this many a quarter.
 constexpr int32_t kMarginDivisor = 5;
 constexpr int32_t kSofteningKernel = 3;
 constexpr int kSofteningPasses = 2;
@@ -38,9 +38,7 @@ struct LipLayout {
 
 int32_t MaskScale(Size frame, const FacePoints& points) {
     const int32_t length = BoundingBox(kUpperLip.In(points)).size().longerSide();
-    int32_t scale = length < kHalfScaleLength ? 1 : length < kQuarterScaleLength ? 2 : 4;
-    while (Reduced(Rect::Of(frame), scale).area() > kLargestMaskArea) scale *= 2;
-    return scale;
+    return AffordableScale(frame, length < kHalfScaleLength ? 1 : length < kQuarterScaleLength ? 2 : 4);
 }
 
 // The pixels of the outer lips; the frame's far edges count as inside.
@@ -83,9 +81,8 @@ public:
         const Point right = facePoints[kMouthRight];
         upperLipFirst_ = exchanged_ ? left.y > right.y : left.x < right.x;
 
-        std::ranges::transform(facePoints, points_.begin(), [&](Point point) {
-            return Oriented({point.x / layout.scale, point.y / layout.scale});
-        });
+        points_ = Reduced(facePoints, layout.scale);
+        for (Point& point : points_) point = Oriented(point);
         const Point size = Oriented({mask.width, mask.height});
         window_ = Rect::At(Oriented(layout.window.origin()), {size.x, size.y});
         gridHeight_ = exchanged_ ? layout.grid.width : layout.grid.height;
@@ -185,9 +182,7 @@ ZelStatus SharpenLips(Allocator& allocator, const ZelImage& frame, const LipLayo
 ZelStatus ApplyLipsPerfect(Allocator& allocator, const ZelImage& frame, const CorrectionFace& face, uint8_t level,
                            const LipsPerfectTuning& tuning) {
     if (!IsWellFormed(frame)) return ZEL_INVALID_ARG;
-    if (level == 0 || !HasBothEyes(face) || !HasMouthPoints(face.points)) {
-        return ZEL_NO_CORRECTION;
-    }
+    if (level == 0 || !HasBothEyes(face) || !HasEnoughLandmarks(face.points)) return ZEL_NO_CORRECTION;
     const auto saturation = SaturatingCast<uint32_t>(tuning.Lips_Saturation * static_cast<float>(level));
     const uint32_t sharpness = SaturatingCast<uint16_t>(tuning.Lips_Sharpness * static_cast<float>(level));
 

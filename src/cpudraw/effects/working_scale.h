@@ -1,4 +1,4 @@
-// The reduced grids on which the masks of lips, eyes and teeth are made.
+// The reduced grids on which the masks of the effects are made.
 #pragma once
 
 #include <algorithm>
@@ -25,6 +25,18 @@ constexpr int32_t WorkingScale(Size frame) {
 // Each of the four values by itself, towards zero.
 constexpr Rect Reduced(const Rect& rect, int32_t scale) {
     return {rect.x / scale, rect.y / scale, rect.width / scale, rect.height / scale};
+}
+
+constexpr FacePoints Reduced(FacePoints points, int32_t scale) {
+    for (Point& point : points) point = {point.x / scale, point.y / scale};
+    return points;
+}
+
+// `scale`, doubled until a mask of the whole frame has at most 4 megapixels.
+constexpr int32_t AffordableScale(Size frame, int32_t scale) {
+    constexpr int64_t kLargestMaskArea = 1 << 22;
+    while (Reduced(Rect::Of(frame), scale).area() > kLargestMaskArea) scale *= 2;
+    return scale;
 }
 
 constexpr Rect Enlarged(const Rect& rect, int32_t scale) {

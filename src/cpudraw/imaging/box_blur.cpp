@@ -138,6 +138,12 @@ ZelStatus BlurGrayInPlace(Allocator& allocator, Plane<uint8_t> image, int32_t ke
     return BlurGrayRoi(allocator, image, image.bounds(), kernel);
 }
 
+ZelStatus BlurGraySmoothly(Allocator& allocator, Plane<uint8_t> image, int32_t kernel) {
+    constexpr int kPasses = 4;
+    for (int pass = 0; pass < kPasses; ++pass) ZEL_TRY(BlurGrayInPlace(allocator, image, kernel));
+    return ZEL_OK;
+}
+
 ZelStatus BlurGrayRoi(Allocator& allocator, Plane<uint8_t> image, const Rect& rect, int32_t kernel) {
     if (kernel < 2) return ZEL_OK;
     if (!image.bounds().Contains(rect)) return ZEL_INVALID_ARG;

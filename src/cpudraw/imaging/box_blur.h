@@ -31,6 +31,9 @@ inline ZelStatus BoxBlurIfLargeEnough(Allocator& allocator, Plane<uint8_t> image
 
 ZelStatus BlurGrayInPlace(Allocator& allocator, Plane<uint8_t> image, int32_t kernel);
 
+// Four passes of it, which come close to a Gaussian. They reach twice the kernel far.
+ZelStatus BlurGraySmoothly(Allocator& allocator, Plane<uint8_t> image, int32_t kernel);
+
 // Changes only `rect`, which must lie inside the image; the windows reach beyond it.
 ZelStatus BlurGrayRoi(Allocator& allocator, Plane<uint8_t> image, const Rect& rect, int32_t kernel);
 

@@ -4,11 +4,6 @@
 #include "cpudraw/imaging/box_blur.h"
 
 namespace zel::cpudraw {
-namespace {
-
-constexpr int kExtractionBlurPasses = 4;
-
-}  // namespace
 
 Result<ZelImage> SetImageRoi(const ZelImage& image, const Rect& rect) {
     const bool even = ((rect.x | rect.y | rect.width | rect.height) & 1) == 0;
@@ -43,7 +38,7 @@ Result<OwnedPlane<uint8_t>> ExtractChannelBlurred(Allocator& allocator, const Ze
 
     ZEL_TRY_ASSIGN(auto luma, OwnedPlane<uint8_t>::Create(allocator, rect.size()));
     CopyChannel(channels.y.Crop(rect), Channel<uint8_t>::Of(luma.view()));
-    for (int pass = 0; pass < kExtractionBlurPasses; ++pass) ZEL_TRY(BlurGrayInPlace(allocator, luma.view(), kernel));
+    ZEL_TRY(BlurGraySmoothly(allocator, luma.view(), kernel));
     return luma;
 }
 

@@ -17,7 +17,7 @@ Result<OwnedImage> CopyImageRoi(Allocator& allocator, const Rect& rect, const Ze
 // Between two images of one format and size, with any strides.
 ZelStatus CopyImage(const ZelImage& source, const ZelImage& destination);
 
-// The luma of `rect`, blurred four times with BlurGrayInPlace.
+// The luma of `rect`, under BlurGraySmoothly.
 Result<OwnedPlane<uint8_t>> ExtractChannelBlurred(Allocator& allocator, const ZelImage& source, const Rect& rect,
                                                   int32_t kernel);
 
@@ -33,6 +33,12 @@ constexpr Rect ClampInto(const Rect& rect, Size image) {
     const int32_t x = std::clamp(rect.x, 0, image.width - 1);
     const int32_t y = std::clamp(rect.y, 0, image.height - 1);
     return {x, y, std::clamp(rect.width, 0, image.width - x), std::clamp(rect.height, 0, image.height - y)};
+}
+
+// Whether the two overlap, or share an edge or a corner.
+constexpr bool Touch(const Rect& a, const Rect& b) {
+    return std::max(a.x, b.x) <= std::min(a.right(), b.right()) &&
+           std::max(a.y, b.y) <= std::min(a.bottom(), b.bottom());
 }
 
 // Whether `rect` has pixels, and all of them lie in the image.

@@ -1,7 +1,8 @@
 #include "cpudraw/effects/spotlight/spotlight.h"
 
-#include <algorithm>
+#include <utility>
 
+#include "cpudraw/effects/landmark_meshes.h"
 #include "cpudraw/effects/spotlight/light_template.h"
 #include "cpudraw/stages/stages.h"
 
@@ -10,7 +11,6 @@ namespace {
 
 constexpr double kFaceSoftness = 0.05;
 constexpr double kNoseSoftness = 0.015;
-constexpr int kFewestLandmarks = 4;
 
 const LightTemplateSet& TemplatesFor(const CorrectionFace& face, bool noseOnly) {
     if (noseOnly) return kNoseTemplates;
@@ -27,7 +27,7 @@ ZelStatus RunSpotlight(const StageContext& context) {
         const LightTemplateSet& templates = TemplatesFor(face, noseOnly);
         const size_t direction = levels.spotligd - 1u;
         if (levels.spotligs == 0 || direction >= templates.size()) return ZEL_NO_CORRECTION;
-        if (std::ranges::count_if(face.points, IsPresent) < kFewestLandmarks) return ZEL_NO_CORRECTION;
+        if (!HasEnoughLandmarks(face.points)) return ZEL_NO_CORRECTION;
 
         if (std::exchange(decodedNumber, templates[direction]) != templates[direction]) {
             ZEL_TRY_ASSIGN(light, DecodeLightTemplate(context.allocator, templates, direction));

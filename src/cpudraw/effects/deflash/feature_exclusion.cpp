@@ -5,7 +5,9 @@
 #include <functional>
 
 #include "common/trigonometry.h"
+#include "cpudraw/effects/landmark_meshes.h"
 #include "cpudraw/effects/triangle_mesh.h"
+#include "cpudraw/effects/working_scale.h"
 
 namespace zel::cpudraw::deflash {
 namespace {
@@ -15,8 +17,6 @@ constexpr uint8_t kAllowed = 255;
 // By landmark number. Each list is filled from its leftmost to its rightmost crossing of a row.
 constexpr Triangle kCheeks[] = {{49, 36, 47}, {47, 36, 24}, {34, 24, 36}, {61, 34, 24}, {59, 34, 61}};
 constexpr Triangle kChinArea[] = {{41, 56, 55}, {41, 55, 54}, {41, 54, 53}, {41, 53, 52}};
-constexpr Triangle kLeftEyeArea[] = {{15, 16, 14}, {17, 16, 14}, {17, 13, 14}, {17, 13, 12}};
-constexpr Triangle kRightEyeArea[] = {{18, 19, 23}, {20, 19, 23}, {20, 22, 23}, {20, 22, 21}};
 constexpr Triangle kMouthArea[] = {{32, 33, 43}, {42, 33, 43}, {42, 33, 34}, {42, 41, 34}, {35, 41, 34},
                                    {35, 41, 36}, {40, 41, 36}, {37, 40, 36}, {37, 40, 39}, {37, 38, 39}};
 
@@ -95,8 +95,8 @@ public:
     void ForbidFeatures(const Face& face) const {
         if (HasOutlines(face)) {
             const FacePoints points = Outlines(face);
-            FillTriangleList(kLeftEyeArea, points, 0, mask_);
-            FillTriangleList(kRightEyeArea, points, 0, mask_);
+            FillTriangleList(kLeftEyeOpening, points, 0, mask_);
+            FillTriangleList(kRightEyeOpening, points, 0, mask_);
             FillTriangleList(kMouthArea, points, 0, mask_);
             return;
         }
@@ -115,15 +115,8 @@ private:
 
     // In the mask's pixels.
     FacePoints Outlines(const Face& face) const {
-        const auto scale = [](double value, int32_t to, int32_t from) {
-            return SaturatingCast(value * to / from + 0.5);
-        };
-        FacePoints points;
-        std::ranges::transform(face.geometry->points, points.begin(), [&](Point point) {
-            return Point{scale(point.x, halfGrid_.width, large_.width),
-                         scale(point.y, halfGrid_.height, large_.height)} -
-                   origin_;
-        });
+        FacePoints points =
+            RelativeTo(PointsOnGrid(*face.geometry, large_, halfGrid_), Rect::At(origin_, mask_.size()));
         EnlargeOutlines(face.geometry->roll, points);
         return points;
     }

@@ -24,10 +24,6 @@ struct RepairBox {
 
 using RepairBoxes = StaticVector<RepairBox, kMaxFaces>;
 
-bool Touch(const Rect& first, const Rect& second) {
-    return !Intersection(first.GrownBy(1, 1), second).empty();
-}
-
 // The larger of a pair takes in the other.
 bool MergeOnePair(RepairBoxes& boxes) {
     for (RepairBox* first = boxes.begin(); first != boxes.end(); ++first) {
@@ -151,8 +147,9 @@ private:
 
 ZelStatus RepairFaces(const FaceEffectContext& context, const Faces& faces, Plane<const uint8_t> strengths,
                       uint32_t sharpening) {
-    for (const RepairBox& box : PlanRepairs(faces, context.large))
+    for (const RepairBox& box : PlanRepairs(faces, context.large)) {
         ZEL_TRY(BoxRepair(context, box, strengths).Run(sharpening));
+    }
     return ZEL_OK;
 }
 

@@ -12,6 +12,12 @@ namespace zel::cpudraw::deflash {
 namespace {
 
 constexpr uint8_t kLeastDensity = 16;  // Of 255: sparser highlights are pores and noise.
+constexpr int32_t kLevelOfFullStrength = 340;
+
+// The kernel of each blur is the size of the face divided by these.
+constexpr int32_t kDensityDivisor = 30;
+constexpr int32_t kRimDivisor = 8;
+constexpr int32_t kFinishDivisor = 24;
 
 Size SpreadGrid(Size halfGrid) {
     return {halfGrid.width / 2, halfGrid.height / 2};
@@ -31,7 +37,7 @@ void Gather(Plane<const uint8_t> highlights, Plane<uint8_t> cores) {
 
 // Joins highlights that lie close together and drops those that stand alone.
 ZelStatus Consolidate(Allocator& allocator, const Spread& spread, Plane<uint8_t> cores) {
-    ZEL_TRY(BlurGrayRoi(allocator, cores, spread.box, spread.faceSize / 30));
+    ZEL_TRY(BlurGrayRoi(allocator, cores, spread.box, spread.faceSize / kDensityDivisor));
     const Plane<uint8_t> area = cores.Crop(spread.box);
     for (int32_t y = 0; y < area.height; ++y) {
         for (uint8_t& density : area.RowSpan(y)) density = density > kLeastDensity ? 255 : 0;
@@ -43,9 +49,9 @@ ZelStatus Consolidate(Allocator& allocator, const Spread& spread, Plane<uint8_t>
 ZelStatus AddRim(Allocator& allocator, const Spread& spread, uint8_t level, Plane<uint8_t> cores) {
     ZEL_TRY_ASSIGN(const auto rim, OwnedPlane<uint8_t>::Create(allocator, cores.size()));
     CopyPlane(cores, rim.view());
-    ZEL_TRY(BlurGrayRoi(allocator, rim.view(), spread.box, spread.faceSize / 8));
+    ZEL_TRY(BlurGrayRoi(allocator, rim.view(), spread.box, spread.faceSize / kRimDivisor));
 
-    const int32_t gainQ12 = level * 4096 / 340;
+    const int32_t gainQ12 = level * 4096 / kLevelOfFullStrength;
     Curve strengths;
     std::ranges::transform(kSpreadCurve, strengths.begin(),
                            [&](int32_t share) { return ClampToByte(RoundShift(share * gainQ12, 12)); });
@@ -56,7 +62,7 @@ ZelStatus AddRim(Allocator& allocator, const Spread& spread, uint8_t level, Plan
         std::ranges::transform(area.RowSpan(y), rimArea.RowSpan(y), area.Row(y),
                                [&](uint8_t core, uint8_t density) { return strengths[core | density]; });
     }
-    return BlurGrayRoi(allocator, cores, spread.box, std::max(spread.faceSize / 24, 2));
+    return BlurGrayRoi(allocator, cores, spread.box, std::max(spread.faceSize / kFinishDivisor, 2));
 }
 
 }  // namespace

@@ -17,16 +17,14 @@ namespace {
 
 constexpr uint8_t kNoLight = 128;
 
-// The mask is reduced by 2 to this power: for a large frame, and for a large face.
-int MaskShift(Size frame, const FacePoints& face) {
-    constexpr int64_t kMostMaskPixels = 1 << 22;
+// The power of two by which the mask is reduced: for a large frame, and for a large face.
+int32_t MaskScale(Size frame, const FacePoints& face) {
     constexpr uint32_t kLeastEyeWidth = 50;
     constexpr uint32_t kMostFaceReduction = 4;
     const Point eye = face[kLeftEyeOuter] - face[kLeftEyeInner];
     const auto eyeWidth = static_cast<uint32_t>(std::max(std::abs(eye.x), std::abs(eye.y)));
-    int shift = static_cast<int>(std::bit_width(std::clamp(eyeWidth / kLeastEyeWidth, 1u, kMostFaceReduction))) - 1;
-    while (Size{frame.width >> shift, frame.height >> shift}.area() > kMostMaskPixels) ++shift;
-    return shift;
+    const uint32_t faceReduction = std::bit_floor(std::clamp(eyeWidth / kLeastEyeWidth, 1u, kMostFaceReduction));
+    return AffordableScale(frame, static_cast<int32_t>(faceReduction));
 }
 
 uint8_t SampleLight(Plane<const uint8_t> light, PositionQ16 position) {
@@ -61,10 +59,9 @@ void WarpTemplate(Plane<const uint8_t> light, const SpotlightMeshPoints& points,
 
 // Both are 0 to 1. Light below a half darkens towards the square, and above it lightens towards the root.
 uint8_t SoftLight(float luma, float light) {
-    if (light <= 0.5f)
-        return ClampToByte(static_cast<int32_t>(255 * (2 * luma * light + luma * luma * (1 - 2 * light))));
-    return ClampToByte(
-        static_cast<int32_t>(255 * (std::sqrt(double{luma}) * (2 * light - 1) + 2 * luma * (1 - light))));
+    const double lit = light <= 0.5f ? 255 * (2 * luma * light + luma * luma * (1 - 2 * light))
+                                     : 255 * (std::sqrt(double{luma}) * (2 * light - 1) + 2 * luma * (1 - light));
+    return ClampToByte(static_cast<int32_t>(lit));
 }
 
 // The new luma for each light (row) and old luma (column). It is rounded, so that neutral light changes nothing and
@@ -90,13 +87,10 @@ void BlendLight(const MaskWalk& walk, Plane<const uint8_t> blend, Plane<uint8_t>
 ZelStatus ApplySpotlight(Allocator& allocator, const ZelImage& frame, const FacePoints& face,
                          const Spotlight& spotlight) {
     if (PlaneCountOf(frame.format) == 1) return ZEL_NOT_SUPPORTED;
-    const int shift = MaskShift(SizeOf(frame), face);
-    const int32_t scale = 1 << shift;
+    const int32_t scale = MaskScale(SizeOf(frame), face);
     const Rect maskBounds = Reduced(Rect::Of(SizeOf(frame)), scale);
 
-    FacePoints reduced = face;
-    for (Point& point : reduced) point = {point.x / scale, point.y / scale};
-    const SpotlightMeshPoints points = SpotlightMeshOver(reduced);
+    const SpotlightMeshPoints points = SpotlightMeshOver(Reduced(face, scale));
     const Rect box = BoundingBox(points);
     const Rect meshBox = Intersection({box.x, box.y, box.width + 1, box.height + 1}, maskBounds);
     const Rect region = CurveRegion(frame, AlignToChroma(Enlarged(meshBox, scale), frame.format));
@@ -110,6 +104,7 @@ ZelStatus ApplySpotlight(Allocator& allocator, const ZelImage& frame, const Face
 
     ZEL_TRY_ASSIGN(const OwnedPlane<uint8_t> blend, OwnedPlane<uint8_t>::Create(allocator, {256, 256}));
     TabulateBlend(spotlight.strength, blend.view());
+    const int shift = std::countr_zero(static_cast<uint32_t>(scale));
     BlendLight({mask.view(), shift, region, MaskWalk::LastCellRow::kLevel}, blend.view(), LumaPlane(frame));
     return ZEL_OK;
 }

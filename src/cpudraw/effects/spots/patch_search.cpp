@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <limits>
 
-#include "common/static_vector.h"
 #include "common/trigonometry.h"
 
 namespace zel::cpudraw {
@@ -105,8 +104,9 @@ void AccumulateCutErrors(const Seam& seam, Plane<int32_t> errors) {
         const int32_t* above = errors.Row(y);
         int32_t* row = errors.Row(y + 1);
         row[0] = row[seam.band + 1] = kBlockedError;
-        for (int32_t x = 0; x < seam.band; ++x)
+        for (int32_t x = 0; x < seam.band; ++x) {
             row[x + 1] = *std::min_element(above + x, above + x + 3) + seam.ErrorAt(x, y);
+        }
     }
 }
 

@@ -2,6 +2,8 @@
 // what surrounds the block is stitched in along the cuts that show least. Images are NV12 or NV21.
 #pragma once
 
+#include <optional>
+
 #include "common/image.h"
 
 namespace zel::cpudraw {

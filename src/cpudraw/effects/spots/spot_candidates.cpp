@@ -31,10 +31,10 @@ void MarkCandidates(const ZelImage& detail, const ZelImage& surroundings, int32_
         const uint8_t* chromaAbout = PlaneBytes(surroundings, 1).Row(y / 2);
         uint8_t* __restrict marks = mask.Row(y);
         for (int32_t x = 0; x < mask.width; x += 2) {
-            const int32_t colour =
+            const int32_t tint =
                 std::max(chroma[x] - chromaAbout[x], 0) + std::max(chroma[x + 1] - chromaAbout[x + 1], 0);
-            marks[x] = std::max(lumaAbout[x] - luma[x], 0) + colour >= threshold ? kUnclaimed : 0;
-            marks[x + 1] = std::max(lumaAbout[x + 1] - luma[x + 1], 0) + colour >= threshold ? kUnclaimed : 0;
+            marks[x] = std::max(lumaAbout[x] - luma[x], 0) + tint >= threshold ? kUnclaimed : 0;
+            marks[x + 1] = std::max(lumaAbout[x + 1] - luma[x + 1], 0) + tint >= threshold ? kUnclaimed : 0;
         }
     }
 }

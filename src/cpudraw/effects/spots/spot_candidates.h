@@ -1,8 +1,6 @@
 // Finds the patches of an NV12 or NV21 image that are darker, or higher in chroma, than what surrounds them.
 #pragma once
 
-#include <optional>
-
 #include "common/image.h"
 
 namespace zel::cpudraw {

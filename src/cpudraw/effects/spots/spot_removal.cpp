@@ -93,8 +93,8 @@ void FillFromSurroundings(const ZelImage& crop, const SpotCandidates& candidates
     }
 }
 
-// Clockwise and inwards. Each side of a ring is taken off `left` once it is done, so a block's final sides are those
-// that face out of what is left, and the one that it was reached from.
+// Clockwise and inwards. Each side of a ring is taken off the rest once it is done, so a block's final sides are
+// those that face out of the rest, and the one that it was reached from.
 void PatchInSpiral(PatchSearch& search, Size blocks) {
     struct Leg {
         Point direction;
@@ -102,17 +102,17 @@ void PatchInSpiral(PatchSearch& search, Size blocks) {
     };
     constexpr Leg kLegs[] = {{{1, 0}, kSideLeft}, {{0, 1}, kSideTop}, {{-1, 0}, kSideRight}, {{0, -1}, kSideBottom}};
 
-    Rect left = Rect::Of(blocks);
+    Rect rest = Rect::Of(blocks);
     Point block{-1, 0};
-    for (size_t turn = 0; !left.empty(); ++turn) {
+    for (size_t turn = 0; !rest.empty(); ++turn) {
         const auto [direction, cameFrom] = kLegs[turn % std::size(kLegs)];
-        while (left.Contains(block + direction)) {
+        while (rest.Contains(block + direction)) {
             block = block + direction;
             uint32_t finalSides = cameFrom;
-            for (const Leg& leg : kLegs) finalSides |= left.Contains(block - leg.direction) ? 0 : leg.cameFrom;
+            for (const Leg& leg : kLegs) finalSides |= rest.Contains(block - leg.direction) ? 0 : leg.cameFrom;
             search.FindBestPatch(block, finalSides);
         }
-        left = Intersection(left, left.MovedBy({-direction.y, direction.x}));
+        rest = Intersection(rest, rest.MovedBy({-direction.y, direction.x}));
     }
 }
 

@@ -6,7 +6,7 @@
 #include "common/fixed_point.h"
 #include "common/image.h"
 #include "cpudraw/effects/feature_curves.h"
-#include "cpudraw/effects/lip_contour.h"
+#include "cpudraw/effects/landmark_meshes.h"
 #include "cpudraw/effects/region_blend.h"
 #include "cpudraw/effects/teeth/mouth_box.h"
 #include "cpudraw/effects/teeth/teeth_finder.h"
@@ -15,6 +15,7 @@
 #include "cpudraw/imaging/box_blur.h"
 #include "cpudraw/imaging/draw_worker.h"
 #include "cpudraw/imaging/resample.h"
+#include "cpudraw/imaging/stretch.h"
 #include "cpudraw/imaging/views.h"
 
 namespace zel::cpudraw {
@@ -22,12 +23,11 @@ namespace {
 
 constexpr int32_t kLengthPerBlurPixel = 18;
 constexpr int32_t kSmallestKernel = 5;
-constexpr int kSofteningPasses = 4;
 
 // Judges what the frame shows of the face: one that the border cuts may still have all its mouth inside.
 bool IsPlausible(CorrectionFace face, Size frame) {
     for (Rect* rect : {&face.rect, &face.eyes[0], &face.eyes[1]}) *rect = Intersection(*rect, Rect::Of(frame));
-    return IsRectInside(face, frame) && HasMouthPoints(face.points);
+    return IsRectInside(face, frame) && HasEnoughLandmarks(face.points);
 }
 
 // The teeth in the box's own coordinates.
@@ -45,15 +45,6 @@ Result<OwnedPlane<uint8_t>> SegmentMouth(Allocator& allocator, const ZelImage& f
     return FindTeeth(allocator, box, patches[0].view(), patches[1].view());
 }
 
-void StretchToFullWeight(std::span<uint8_t> mask) {
-    const uint32_t largest = std::ranges::max(mask);
-    if (largest == 0) return;
-    Curve stretched{};
-    for (uint32_t weight = 0; weight <= largest; ++weight)
-        stretched[weight] = static_cast<uint8_t>(weight * 255 / largest);
-    for (uint8_t& weight : mask) weight = stretched[weight];
-}
-
 struct PlacedMask {
     Rect place;  // Working pixels.
     OwnedPlane<uint8_t> weights;
@@ -67,7 +58,7 @@ Result<PlacedMask> SoftenInFrame(Allocator& allocator, Plane<const uint8_t> teet
         std::max(RoundShift(turned.size().longerSide() * 1024 / kLengthPerBlurPixel, 10), kSmallestKernel) | 1;
 
     PlacedMask mask;
-    const int32_t spread = kSofteningPasses * kernel / 2;
+    const int32_t spread = 2 * kernel;
     mask.place = ClampInto(turnedPlace.GrownBy(spread, spread), Reduced(Rect::Of(frame), box.scale).size());
     const Rect kept = Intersection(turnedPlace, mask.place);
     if (kept.empty()) return ZEL_NO_CORRECTION;
@@ -75,8 +66,8 @@ Result<PlacedMask> SoftenInFrame(Allocator& allocator, Plane<const uint8_t> teet
     ZEL_TRY_ASSIGN(mask.weights, OwnedPlane<uint8_t>::CreateZeroed(allocator, mask.place.size()));
     const Plane<uint8_t> weights = mask.weights.view();
     CopyPlane(turned.view().Crop(RelativeTo(kept, turnedPlace)), weights.Crop(RelativeTo(kept, mask.place)));
-    for (int pass = 0; pass < kSofteningPasses; ++pass) ZEL_TRY(BlurGrayInPlace(allocator, weights, kernel));
-    StretchToFullWeight(mask.weights.samples());
+    ZEL_TRY(BlurGraySmoothly(allocator, weights, kernel));
+    StretchToFullRange(mask.weights.samples(), 0);
     return mask;
 }
 
