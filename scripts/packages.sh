@@ -10,7 +10,8 @@ declare -A groups=(
     [armv7]="g++-arm-linux-gnueabihf qemu-user googletest"
     [training]="libeigen3-dev libopenblas-dev"
     [classifier-training]="python3-torch python3-numpy python3-pil"
-    [bench]="libbenchmark-dev libdlib-dev libopencv-imgproc-dev"
+    [bench]="libbenchmark-dev"
+    [yardsticks]="libdlib-dev libopencv-imgproc-dev"
 )
 
 missing=()

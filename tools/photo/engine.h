@@ -40,6 +40,9 @@ public:
     Engine(const Frame& frame, uint32_t flags, const std::string& tuning = ShippedTuningXml())
         : Engine(frame.width(), frame.height(), frame.format(), flags, tuning) {}
 
+    // Takes over an engine that was created in another way.
+    explicit Engine(ZelEngineCtx* created) : context_(created) {}
+
     ZelEngineCtx* get() const { return context_.get(); }
     const ZelEngineOps* operator->() const { return context_->ops; }
 
