@@ -24,8 +24,9 @@ inline constexpr int32_t kDetectionThreshold = 350;
 
 // What follows from the size of the images.
 struct WorkingGeometry {
+    Size imageSize;
     int shift = 0;
-    Size workSize;  // The image's size >> shift. The buffers drop an odd last column or row.
+    Size workSize;  // imageSize >> shift. The buffers drop an odd last column or row.
     int32_t areaShift = 0;
     int32_t minFaceSize = 0;  // Working pixels.
     int32_t maxFaceSize = 0;

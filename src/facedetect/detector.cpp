@@ -34,14 +34,15 @@ void ForgetLastStill(FdContext& context) {
 void AdaptGeometry(FdContext& context, Size imageSize) {
     WorkingGeometry& geometry = context.geometry;
     const int shift = context.settings.shift();
-    const Size workSize{imageSize.width >> shift, imageSize.height >> shift};
-    if (workSize == geometry.workSize && shift == geometry.shift) return;
+    if (imageSize == geometry.imageSize && shift == geometry.shift) return;
 
+    const Size workSize{imageSize.width >> shift, imageSize.height >> shift};
     if (!geometry.workSize.empty()) ResizeFaces(context.faces, geometry.workSize, workSize);
     context.faceRoi = {};
     context.images.FdFreeBuffers();
     context.cycle.End();
 
+    geometry.imageSize = imageSize;
     geometry.shift = shift;
     geometry.workSize = workSize;
     geometry.areaShift = AreaShift(workSize);

@@ -93,6 +93,14 @@ TEST(DetectorInterface, RefusesBadImages) {
     }
 }
 
+TEST(DetectorInterface, ReadsNothingBeyondASmallerImageOfTheSameWorkingSize) {
+    TestDetector detector({.mode = kFdModeQuarterResolution});
+    for (const Size size : {Size{130, 98}, {128, 96}}) {
+        EXPECT_EQ(detector.Detect(photo::Picture(size.width, size.height)), ZEL_NOT_FOUND);
+        EXPECT_EQ(detector.context().images.finestLuma().size(), size);
+    }
+}
+
 TEST(DetectorInterface, SurvivesTheFailureOfEachAllocation) {
     FdParams params = VideoParams();
     params.mode &= ~kFdModeFullResolution;
