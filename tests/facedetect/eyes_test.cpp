@@ -21,6 +21,10 @@ TEST(EyeGeometry, TheRollIsThatOfTheEyesUnlessItIsFarFromTheDetection) {
         int32_t angle, roll;
     };
     for (const Case& expected : {Case{{40, 0}, 0, 0},
+                                 {{60, 1}, 0, 1},
+                                 {{60, -1}, 0, -1},
+                                 {{2, 60}, 90, 88},
+                                 {{-60, 2}, 180, 178},
                                  {{300, 300}, 30, 45},
                                  {{300, -300}, 0, 0},
                                  {{-40, 0}, 180, 180},

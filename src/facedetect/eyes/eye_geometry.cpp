@@ -16,8 +16,15 @@ constexpr int32_t kLeastToAverage = 3;
 
 DistanceAngle MeasureEyeLine(const FdFace& face) {
     if (!face.hasBothEyes() || face.eyes[0].pixel == face.eyes[1].pixel) return {0, face.angle};
-    const DistanceAngle line = PointDistanceAngle(face.eyes[0].pixel, face.eyes[1].pixel);
-    return {line.distance, WrapDegrees(line.angle)};
+
+    // Measured in the first octant and unfolded: the arcsine cannot tell apart the last degrees before a right angle,
+    // and that is where the eyes of most faces lie.
+    const Point line = face.eyes[1].pixel - face.eyes[0].pixel;
+    const Size legs{std::abs(line.x), std::abs(line.y)};
+    auto [distance, angle] = PointDistanceAngle({}, {legs.longerSide(), legs.shorterSide()});
+    if (legs.height > legs.width) angle = 90 - angle;
+    if (line.x < 0) angle = 180 - angle;
+    return {distance, WrapDegrees(line.y < 0 ? -angle : angle)};
 }
 
 bool AgreesWithTrack(const FdFace& face, DistanceAngle line) {
