@@ -143,8 +143,8 @@ bool FollowByColour(FdContext& context, FdFace& face) {
     matcher.face.colourValid = false;
 
     const Rect start = face.motion.predBox.width != 0 ? face.motion.predBox : face.box;
-    const Rect patch = ClipToLimit(FitBoxToColour(matcher, start, frame.searchRectB), limit);
-    if (!FdCheckFace(context.geometry, matcher, face, patch)) {
+    const Rect patch = FitBoxToColour(matcher, start, frame.searchRectB);
+    if (!FdCheckFace(context.geometry, matcher, face, ClipToLimit(patch, limit))) {
         face.hits = 1;
         return MayStayUnseen(context, face);
     }
