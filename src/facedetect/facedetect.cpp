@@ -50,7 +50,7 @@ const EtLibraryInfo* EtGetLibraryInfo(const EtInterface*) {
         .revision = 10,
         .build = 32,
         .flags = 0x10010,
-        .buildTime = "Mar  6 2018 11:00:38",
+        .buildTime = __DATE__ " " __TIME__,
         .text = "",
         .count = 47,
         .formats = kFormats,
