@@ -19,6 +19,11 @@ constexpr Point ToWholePixels(Point q10) {
     return {RoundShift(q10.x, 10), RoundShift(q10.y, 10)};
 }
 
+// Rounded down. Exact for points in Q10 too.
+inline int32_t FdDistance64(Point a, Point b) {
+    return static_cast<int32_t>(IntSqrt(static_cast<uint64_t>(SquaredDistance(a, b))));
+}
+
 // The exact centre, in Q10.
 constexpr Point CentreQ10(const Rect& rect) {
     return rect.origin() * kOneQ10 + Point{rect.width, rect.height} * (kOneQ10 / 2);

@@ -38,18 +38,16 @@ Point DarkestPoint(Plane<const uint32_t> integral, const Rect& box) {
     return darkest;
 }
 
-int32_t Distance(Point a, Point b) {
-    return static_cast<int32_t>(IntSqrt(static_cast<uint64_t>(SquaredDistance(a, b))));
-}
-
 }  // namespace
 
 std::array<Point, 2> RefineEyePoints(Plane<const uint32_t> integral, const EyeBoxes& boxes, int32_t faceSide) {
     const std::array centres = {boxes[0].centre(), boxes[1].centre()};
     const std::array points = {DarkestPoint(integral, boxes[0]), DarkestPoint(integral, boxes[1])};
 
-    const auto [nearer, farther] = std::minmax({Distance(centres[0], centres[1]), Distance(points[0], points[1])});
-    const auto [leastMove, mostMove] = std::minmax({Distance(centres[0], points[0]), Distance(centres[1], points[1])});
+    const auto [nearer, farther] =
+        std::minmax({FdDistance64(centres[0], centres[1]), FdDistance64(points[0], points[1])});
+    const auto [leastMove, mostMove] =
+        std::minmax({FdDistance64(centres[0], points[0]), FdDistance64(centres[1], points[1])});
     const bool distancesAgree = nearer > MulQ10(farther, kLeastDistanceRatio);
     const bool onlyOneMoved = leastMove == 0 && mostMove < MulQ10(faceSide, kMaxLoneMove);
     return distancesAgree || onlyOneMoved ? points : std::array<Point, 2>{};

@@ -12,10 +12,6 @@ constexpr int32_t kMediumFace = 65000;
 constexpr int32_t kLargeFace = 105000;
 constexpr int32_t kRestingDrift = 337;  // Of the mean in a frame: a third of a pixel.
 
-uint32_t FdDistance64(Point a, Point b) {
-    return IntSqrt(static_cast<uint64_t>(SquaredDistance(a, b)));
-}
-
 }  // namespace
 
 Point FdEyeSmoother::Smooth(Point point, int32_t faceScale, bool wide) {
@@ -35,9 +31,9 @@ Point FdEyeSmoother::Smooth(Point point, int32_t faceScale, bool wide) {
 
 Point FdEyeSmoother::Choose(Point point, Point mean, int32_t faceScale, bool wide) const {
     const int32_t widening = wide ? 2 : 1;
-    const uint32_t jitter = widening * kOneQ10 * (faceScale < kMediumFace ? 1 : faceScale < kLargeFace ? 2 : 3);
+    const int32_t jitter = widening * kOneQ10 * (faceScale < kMediumFace ? 1 : faceScale < kLargeFace ? 2 : 3);
     const int32_t drift = std::max(std::abs(mean.x - mean_.x), std::abs(mean.y - mean_.y));
-    const uint32_t fromOutput = FdDistance64(point, output_);
+    const int32_t fromOutput = FdDistance64(point, output_);
 
     if (fromOutput <= jitter && drift < widening * kRestingDrift) return output_;
     return FdDistance64(point, mean) > jitter || fromOutput > 2 * jitter ? point : mean;

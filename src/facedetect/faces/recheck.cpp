@@ -12,7 +12,6 @@ namespace {
 
 constexpr int32_t kMargin = (kRejectCropSize - kFaceWindowSize) / 2;
 constexpr Point kCentred{kMargin, kMargin};
-constexpr uint8_t kOutsideLuma = 128;
 
 constexpr int32_t kCentringThreshold = 300;
 constexpr int32_t kFrontalRejection = 750;

@@ -10,19 +10,15 @@ namespace zel::facedetect {
 inline constexpr uint32_t kFormatIdMask = 0x3f;  // the bits of FdImage::format that hold the id
 inline constexpr uint32_t kLastFormatId = FD_FMT_NV21;
 
-// One word that describes a layout.
+// One word that describes a layout. Bits 0-5: the id; 6-10: bits per pixel less one; 11-12: components less one;
+// 13-18: whether each plane is subsampled across and down; 19-20: planes less one.
 class FormatInfo {
 public:
     constexpr explicit FormatInfo(uint32_t word) : word_(word) {}
 
-    constexpr uint32_t word() const { return word_; }
     constexpr uint32_t id() const { return word_ & kFormatIdMask; }
     constexpr int bitsPerPixel() const { return Field(6, 5) + 1; }
-    constexpr int componentCount() const { return Field(11, 2) + 1; }
     constexpr int planeCount() const { return Field(19, 2) + 1; }
-    // log2 of the subsampling of a plane.
-    constexpr int horizontalShift(int plane) const { return Field(13 + 2 * plane, 1); }
-    constexpr int verticalShift(int plane) const { return Field(14 + 2 * plane, 1); }
 
 private:
     constexpr int Field(int firstBit, int bits) const {

@@ -7,8 +7,6 @@
 namespace zel::facedetect {
 namespace {
 
-constexpr uint8_t kOutsideLuma = 128;
-
 template <int kFactor>
 void Decimate(ConstWorkingImage source, WorkingImage destination, Rect region) {
     const int32_t width = region.width;

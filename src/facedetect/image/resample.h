@@ -24,6 +24,9 @@ constexpr int32_t Interpolate(int32_t from, int32_t to, int32_t fraction) {
     return from + (((to - from) * fraction) >> 16);
 }
 
+// What a crop shows beyond the borders of its source.
+inline constexpr uint8_t kOutsideLuma = 128;
+
 // Where a crop lies in its source, in whole source pixels.
 struct CropPlacement {
     int32_t angle = 0;     // degrees, clockwise on screen; the crop undoes this roll
@@ -32,8 +35,7 @@ struct CropPlacement {
     int32_t scale = 1024;  // source pixels per crop pixel, Q10
 };
 
-// Fills `crop` by bilinear sampling, or with the nearest pixels for an unscaled quarter turn. What lies outside
-// `source` becomes mid grey.
+// Fills `crop` by bilinear sampling, or with the nearest pixels for an unscaled quarter turn.
 void FdRotateCrop(Plane<const uint8_t> source, Plane<uint8_t> crop, const CropPlacement& placement);
 
 }  // namespace zel::facedetect

@@ -6,8 +6,7 @@
 namespace zel::facedetect {
 namespace {
 
-constexpr int32_t kLarger = 1210;  // Q10.
-constexpr int32_t kSmaller = 866;
+constexpr int32_t kSmallerFace = 866;  // Q10.
 constexpr int32_t kLeastBestScore = 2;
 
 constexpr ClassifyFlags kCoarseFlags = kComputeNorm | kNoProbing;
@@ -44,7 +43,7 @@ bool SearchOneSize(WindowContext& windows, Point centre, const TrackAttempt& att
 
 // A face that comes closer keeps responding at its old size, so the box would never grow without this.
 void TryLarger(WindowContext& windows, WindowClassifier classify, Responses& responses) {
-    const int32_t side = MulQ10(responses.best.width, kLarger);
+    const int32_t side = MulQ10(responses.best.width, kLargerFace);
     const int32_t margin = (side - responses.best.width) / 2;
     const Point corner = responses.best.origin() - Point{margin, margin};
     SetWindowSide(windows, side);
@@ -61,7 +60,7 @@ std::optional<Responses> FdTrackSearch(WindowContext windows, const Rect& box, c
     windows.yaw = attempt.pose.yaw;
 
     Responses allSizes;
-    for (const int32_t factor : {kOneQ10, kLarger, kSmaller}) {
+    for (const int32_t factor : {kOneQ10, kLargerFace, kSmallerFace}) {
         const int32_t side = MulQ10(box.width, factor);
         if (side < kFaceWindowSize) continue;
         SetWindowSide(windows, side);

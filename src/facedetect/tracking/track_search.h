@@ -9,6 +9,9 @@
 
 namespace zel::facedetect {
 
+// The Q10 factor by which a face may have grown since the last frame.
+inline constexpr int32_t kLargerFace = 1210;
+
 // One way in which the face may appear now.
 struct TrackAttempt {
     PoseClass poseClass = PoseClass::kFrontal;  // Chooses the classifier.

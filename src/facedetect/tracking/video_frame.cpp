@@ -10,12 +10,11 @@
 #include "facedetect/search/ladder_scan.h"
 #include "facedetect/tracking/face_output.h"
 #include "facedetect/tracking/missed_faces.h"
+#include "facedetect/tracking/track_search.h"
 #include "facedetect/tracking/tracking_pass.h"
 
 namespace zel::facedetect {
 namespace {
-
-constexpr int32_t kLargerFace = 1210;  // Q10.
 
 // Room for the face to grow a little and to move by a quarter of its size.
 Rect NeighbourhoodOf(const Rect& box, const Rect& image) {
