@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "landmarks/regression.h"
 #include "landmarks/start_shape.h"
@@ -9,7 +10,7 @@
 namespace zel::landmarks {
 namespace {
 
-// One face on its way through a cascade. The descriptors are always those of the points.
+// One face on its way through a cascade.
 class CascadeRun {
 public:
     explicit CascadeRun(const CoarseFit& fit) : fit_(fit), cascade_(fit.model.coarse, fit.work.pose) {
@@ -27,7 +28,11 @@ public:
             default:
                 OpenTurned();
         }
-        if (Step(1)) Describe();
+        if (Step(1)) {
+            Describe();
+        } else if (beforeRescue_) {
+            fit_.points = *beforeRescue_;
+        }
         return Step(2);
     }
 
@@ -55,15 +60,17 @@ private:
             }
         }
         if (Step(0) && DescribeAndScore() > score) {
-            fit_.points = before;
+            beforeRescue_ = fit_.points = before;
             RescueByRegions(fit_);
             Describe();
         }
     }
 
     void OpenTrackedFrontal() {
+        constexpr int32_t kMaxStraightYaw = 9, kMaxLevelPitch = 20;
         if (!Step(0)) return;
-        if (std::abs(fit_.work.yaw) <= 9 || std::abs(fit_.work.pitch) > 20) LiftDoubtfulOutline();
+        if (std::abs(fit_.work.yaw) <= kMaxStraightYaw || std::abs(fit_.work.pitch) > kMaxLevelPitch)
+            LiftDoubtfulOutline();
         Describe();
     }
 
@@ -98,6 +105,7 @@ private:
     const CoarseFit& fit_;
     const PoseCascade cascade_;
     std::span<const int16_t> descriptors_;
+    std::optional<Shape> beforeRescue_;  // A rescue stands only if the next step succeeds.
 };
 
 }  // namespace

@@ -14,6 +14,10 @@ namespace {
 
 using WideParameters = std::array<int32_t, 32>;
 
+// Of a tracked face, in degrees.
+constexpr int32_t kMaxInnerStepYaw = 30;
+constexpr int32_t kMaxDampedYaw = 39;
+
 bool IsFrontalStill(const CoarseFit& fit) {
     return fit.work.pose == PoseClass::kFrontal && !fit.tracking;
 }
@@ -61,7 +65,8 @@ void FinishProfile(const CoarseFit& fit) {
 }  // namespace
 
 bool TakesInnerStep(const FfdWorkState& work, bool tracking) {
-    return tracking ? !IsProfile(work.pose) && std::abs(work.yaw) < 31 : work.pose == PoseClass::kFrontal;
+    return tracking ? !IsProfile(work.pose) && std::abs(work.yaw) <= kMaxInnerStepYaw
+                    : work.pose == PoseClass::kFrontal;
 }
 
 void RegressInnerPoints(const CoarseFit& fit) {
@@ -82,7 +87,7 @@ void ApplyShapePriors(const CoarseFit& fit) {
     ConstrainEyes(fit.points, model.regionShapes, 10);
     ConstrainLips(fit.points, model.regionShapes, 6);
     if (fit.tracking) {
-        ConstrainTracked(fit, std::abs(fit.work.yaw) < 40 && fit.work.previousParameters[0] != 0);
+        ConstrainTracked(fit, std::abs(fit.work.yaw) <= kMaxDampedYaw && fit.work.previousParameters[0] != 0);
     } else if (fit.work.pose == PoseClass::kFrontal) {
         ConstrainFace(fit.points, model.narrowShape);
     }

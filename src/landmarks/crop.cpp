@@ -9,10 +9,6 @@
 namespace zel::landmarks {
 namespace {
 
-int FittedCount(PoseClass pose) {
-    return pose == PoseClass::kReduced ? kReducedCount : kRegressedCount;
-}
-
 int64_t InverseSquaredScale(const Similarity& similarity) {
     const int64_t squared = SquaredDistance({similarity.scaledCos, similarity.scaledSin}, {});
     return squared == 0 ? 0 : (int64_t{1} << 30) / squared;

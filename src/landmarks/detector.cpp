@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "common/image.h"
 #include "common/trigonometry.h"
@@ -112,7 +113,7 @@ ZelStatus Detector::Process(const ZelImage& image) {
     return firstFailure;
 }
 
-Result<const FfdFaceRecord*> Detector::DetectFace(const FfdFaceInput& face, const ZelImage& image) {
+ZelStatus Detector::DetectFace(const FfdFaceInput& face, const ZelImage& image, const FfdFaceRecord*& fitted) {
     DropFinishedFaces();
     ZEL_TRY(CheckFormat(image));
     ZEL_TRY(CheckFace(face));
@@ -132,7 +133,9 @@ Result<const FfdFaceRecord*> Detector::DetectFace(const FfdFaceInput& face, cons
         record->pitch = givenPitch;
     }
     resultsPending_ = true;
-    return record;
+    fitted = record;
+    // A notice is given here and not again with the face's points.
+    return record->status == kFfdRoughFit ? std::exchange(record->status, ZEL_OK) : record->status;
 }
 
 void Detector::FlushFaces() {

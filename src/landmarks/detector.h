@@ -22,8 +22,8 @@ public:
 
     ZelStatus QueueFace(const FfdFaceInput& face);
     ZelStatus Process(const ZelImage& image);
-    // Queues and fits one face, which becomes the last. Its record's status says how the fit went.
-    Result<const FfdFaceRecord*> DetectFace(const FfdFaceInput& face, const ZelImage& image);
+    // Queues and fits one face, which becomes the last. `fitted` stays as it is if the face is refused.
+    ZelStatus DetectFace(const FfdFaceInput& face, const ZelImage& image, const FfdFaceRecord*& fitted);
     void FlushFaces();
     void ReleaseWorkBuffers();
 

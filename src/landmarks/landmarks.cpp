@@ -80,9 +80,13 @@ ZelStatus FfdDetectFace(FfdDetector* detector, const FfdFaceInput* face, const Z
     if (!detector || !face || !image || !points) return ZEL_INVALID_ARG;
     *points = nullptr;
     SetOptional(count, 0);
-    ZEL_TRY_ASSIGN(const FfdFaceRecord* const record, Self(detector).DetectFace(*face, *image));
+    const FfdFaceRecord* record = nullptr;
+    const ZelStatus status = Self(detector).DetectFace(*face, *image, record);
+    if (!record) return status;
+    *points = record->points.data();
+    SetOptional(count, Self(detector).pointCount());
     GivePose(*record, roll, yaw, pitch);
-    return FfdGetLandmarks(detector, Self(detector).faceCount() - 1, points, count);
+    return status;
 }
 
 constexpr FfdDetectorOps kDetectorOps = {

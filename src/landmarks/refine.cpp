@@ -51,6 +51,7 @@ ZelStatus FfdRefine(Allocator& allocator, GreyView image, FfdFaceRecord& record,
 }
 
 void FitMedium(GreyView crop, IntegralView integral, const Model& model, int32_t yaw, Shape& points) {
+    constexpr int32_t kMaxBoundedYaw = 26;
     const MediumModel& level = model.medium;
     RefinePoints(crop, level.points, level.binning, model.searchOrientations, kMaxFinerMove, points);
     ConstrainEyes(points, level.regionShapes, 16);
@@ -59,7 +60,7 @@ void FitMedium(GreyView crop, IntegralView integral, const Model& model, int32_t
 
     FfdHaarPointRefine(integral, level.boosted, {.lips = true}, points);
     ConstrainLips(points, level.regionShapes, 8);
-    if (std::abs(yaw) <= 26) ConstrainFace(points, level.shape);
+    if (std::abs(yaw) <= kMaxBoundedYaw) ConstrainFace(points, level.shape);
 
     FfdHaarPointRefine(integral, level.boosted, {.eyes = true, .brows = true}, points);
     ConstrainEyes(points, level.regionShapes, 16);

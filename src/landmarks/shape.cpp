@@ -21,21 +21,30 @@ constexpr Point Halfway(Point a, Point b) {
     return {Halfway(a.x, b.x), Halfway(a.y, b.y)};
 }
 
-// Each eye's points from the inner corner over the top.
-constexpr std::array<uint8_t, 6> kLeftEyeOverTop = {12, 17, 16, 15, 14, 13};
-constexpr std::array<uint8_t, 6> kRightEyeOverTop = {18, 19, 20, 21, 22, 23};
+struct Eye {
+    Point inner, upperInner, upperOuter, outer, lowerOuter, lowerInner;
+};
 
-void DeriveEyeRing(Shape& shape, const std::array<uint8_t, 6>& eye, LandmarkRun ring) {
-    const Point inner = shape[eye[0]], upperInner = shape[eye[1]], upperOuter = shape[eye[2]];
-    const Point outer = shape[eye[3]], lowerOuter = shape[eye[4]], lowerInner = shape[eye[5]];
+Eye LeftEyeOf(const Shape& shape) {
+    return {shape[kLeftEyeInner], shape[kLeftEyeUpperInner], shape[kLeftEyeUpperOuter],
+            shape[kLeftEyeOuter], shape[kLeftEyeLowerOuter], shape[kLeftEyeLowerInner]};
+}
+
+Eye RightEyeOf(const Shape& shape) {
+    return {shape[kRightEyeInner], shape[kRightEyeUpperInner], shape[kRightEyeUpperOuter],
+            shape[kRightEyeOuter], shape[kRightEyeLowerOuter], shape[kRightEyeLowerInner]};
+}
+
+void DeriveEyeRing(Shape& shape, const Eye& eye, LandmarkRun ring) {
+    const auto& [inner, upperInner, upperOuter, outer, lowerOuter, lowerInner] = eye;
     const std::array points = {inner, Halfway(inner, upperInner), upperInner, upperOuter, Halfway(upperOuter, outer),
                                outer, Halfway(outer, lowerOuter), lowerOuter, lowerInner, Halfway(lowerInner, inner)};
     std::ranges::copy(points, shape.begin() + ring.first);
 }
 
-// Lines consecutive points up on one vertical.
-void StackPoints(Shape& shape, int first, int32_t x, std::initializer_list<int32_t> heights) {
-    for (const int32_t y : heights) shape[first++] = {x, y};
+// Lines consecutive points up on one vertical, at the heights of others.
+void StackPoints(Shape& shape, int first, int32_t x, std::initializer_list<Point> others) {
+    for (const Point other : others) shape[first++] = {x, other.y};
 }
 
 // A hidden point takes the height of its visible partner; each is listed with the x that it gets.
@@ -80,31 +89,34 @@ void CompleteByPartners(Shape& shape, bool hidesLeft) {
                            {kChinLeft, x(kChin)}});
 }
 
+// A hidden eye collapses onto the vertical through the nose root, at the heights of the one that is shown.
 void CompleteLeftEyeAndNose(Shape& shape) {
-    const auto y = [&](int index) { return shape[index].y; };
     const Point root = shape[kNoseRoot];
-    StackPoints(shape, kLeftEye.first, root.x, {root.y, y(23), y(22), root.y, y(20), y(19)});
+    const Eye shown = RightEyeOf(shape);
+    const auto& [inner, upperInner, upperOuter, outer, lowerOuter, lowerInner] = shown;
+    StackPoints(shape, kLeftEye.first, root.x, {root, lowerInner, lowerOuter, root, upperOuter, upperInner});
     StackPoints(shape, kLeftEyeRing.first, root.x,
-                {root.y, Halfway(y(18), y(19)), y(19), y(20), Halfway(y(21), y(20)), root.y, Halfway(y(22), y(21)),
-                 y(22), y(23), Halfway(y(18), y(23))});
-    DeriveEyeRing(shape, kRightEyeOverTop, kRightEyeRing);
+                {root, Halfway(inner, upperInner), upperInner, upperOuter, Halfway(outer, upperOuter), root,
+                 Halfway(lowerOuter, outer), lowerOuter, lowerInner, Halfway(inner, lowerInner)});
+    DeriveEyeRing(shape, shown, kRightEyeRing);
     shape[kLeftNostril] = shape[kNoseBaseLeft] = shape[kNoseBase];
 }
 
 void CompleteRightEyeAndNose(Shape& shape) {
-    const auto y = [&](int index) { return shape[index].y; };
     const Point root = shape[kNoseRoot];
-    StackPoints(shape, kRightEye.first, root.x, {root.y, y(17), y(16), root.y, y(14), y(13)});
+    const Eye shown = LeftEyeOf(shape);
+    const auto& [inner, upperInner, upperOuter, outer, lowerOuter, lowerInner] = shown;
+    StackPoints(shape, kRightEye.first, root.x, {root, upperInner, upperOuter, root, lowerOuter, lowerInner});
     StackPoints(shape, kRightEyeRing.first, root.x,
-                {root.y, Halfway(y(17), root.y), y(17), Halfway(y(16), y(17)), y(16), root.y, Halfway(y(14), y(13)),
-                 y(14), Halfway(y(14), y(13)), y(13)});
+                {root, Halfway(upperInner, root), upperInner, Halfway(upperOuter, upperInner), upperOuter, root,
+                 Halfway(lowerOuter, lowerInner), lowerOuter, Halfway(lowerOuter, lowerInner), lowerInner});
     // On this side the ring's points beside the corners lean towards the height of the nose root.
-    DeriveEyeRing(shape, kLeftEyeOverTop, kLeftEyeRing);
+    DeriveEyeRing(shape, shown, kLeftEyeRing);
     const std::span<Point> ring = PointsOf(shape, kLeftEyeRing);
-    ring[1].y = Halfway(root.y, y(kLeftEyeUpperInner));
-    ring[4].y = Halfway(root.y, y(kLeftEyeUpperOuter));
-    ring[6].y = Halfway(root.y, y(kLeftEyeLowerOuter));
-    ring[9].y = Halfway(root.y, y(kLeftEyeLowerInner));
+    ring[1].y = Halfway(root.y, upperInner.y);
+    ring[4].y = Halfway(root.y, upperOuter.y);
+    ring[6].y = Halfway(root.y, lowerOuter.y);
+    ring[9].y = Halfway(root.y, lowerInner.y);
     shape[kRightNostril] = shape[kNoseBaseRight] = shape[kNoseBase];
 }
 
@@ -165,8 +177,8 @@ void DerivePoints(Shape& shape) {
 }
 
 void DeriveEyeRings(Shape& shape) {
-    DeriveEyeRing(shape, kLeftEyeOverTop, kLeftEyeRing);
-    DeriveEyeRing(shape, kRightEyeOverTop, kRightEyeRing);
+    DeriveEyeRing(shape, LeftEyeOf(shape), kLeftEyeRing);
+    DeriveEyeRing(shape, RightEyeOf(shape), kRightEyeRing);
 }
 
 void FfdCompleteProfile(PoseClass pose, Shape& shape) {

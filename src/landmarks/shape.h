@@ -56,6 +56,11 @@ constexpr bool IsMirrored(PoseClass pose) {
     return pose == PoseClass::kSemiProfileRight || pose == PoseClass::kProfileRight;
 }
 
+// How many of a shape's first points make up the face.
+constexpr int FittedCount(PoseClass pose) {
+    return pose == PoseClass::kReduced ? kReducedCount : kRegressedCount;
+}
+
 // The points that a profile shows, in the order of the profile tables.
 std::span<const uint8_t, kProfileCount> ProfilePoints(PoseClass pose);
 

@@ -32,9 +32,12 @@ struct Placement {
     }
 };
 
+Point Midpoint(Point a, Point b) {
+    return {(a.x + b.x) >> 1, (a.y + b.y) >> 1};
+}
+
 void CentreNoseBridge(Shape& points) {
-    const Point sum = points[kNoseRoot] + points[kNoseTip];
-    points[kNoseBridge] = {sum.x >> 1, sum.y >> 1};
+    points[kNoseBridge] = Midpoint(points[kNoseRoot], points[kNoseTip]);
 }
 
 void FfdPlaceShape(const Shape& shape, const Placement& placement, Shape& points) {
@@ -71,10 +74,6 @@ struct FrontalShape {
     int32_t eyeDistance = StartModel::kEyeDistance;
     int32_t eyesToMouth = StartModel::kEyesToMouth;
 };
-
-Point Midpoint(Point a, Point b) {
-    return {(a.x + b.x) >> 1, (a.y + b.y) >> 1};
-}
 
 FrontalShape BendMeanShape(const StartModel& model, int32_t yaw, int32_t pitch) {
     constexpr int32_t kBasisDegrees = 10;
