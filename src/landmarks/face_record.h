@@ -39,6 +39,7 @@ struct FfdWorkState {
     std::array<bool, kFfdPointCount> visible{};
     std::array<int32_t, 26> previousParameters{};  // Of the shape model; a first one of 0 means none.
     std::array<FfdMotionHistory, kFfdPointCount> histories{};
+    bool lagging = false;  // The smoothing has left the points behind their last fit.
 
     int32_t ConfidenceSum(LandmarkRun run) const {
         return std::accumulate(confidences.begin() + run.first, confidences.begin() + run.first + run.count, 0);

@@ -71,18 +71,23 @@ private:
 
     // The first fit knows better than the caller how the face is turned, and where its eyes are.
     ZelStatus FitAgainByYaw() {
+        constexpr int32_t kMaxFrontalTurn = 24, kMinRefittedTurn = 27, kMinSemiProfileTurn = 31, kMinProfileTurn = 60;
+        constexpr int32_t kPitchOverestimate = 10;
         constexpr int32_t kMinProfileScore = 1250, kRefittedFirstScore = 2500;
         const int32_t turn = std::abs(work().yaw);
         switch (view_) {
             case View::kProfile:
-                return turn >= 60 && work().scores.second >= kMinProfileScore ? ZEL_OK : FitAsSemiProfile();
+                return turn >= kMinProfileTurn && work().scores.second >= kMinProfileScore ? ZEL_OK
+                                                                                           : FitAsSemiProfile();
             case View::kSemiProfile:
-                if (turn > 24) return turn >= 27 ? FitAsSemiProfile() : ZEL_OK;
+                if (turn > kMaxFrontalTurn) return turn >= kMinRefittedTurn ? FitAsSemiProfile() : ZEL_OK;
                 record_.input.yaw = work().yaw;
-                record_.input.pitch = work().pitch - 10;
+                record_.input.pitch = work().pitch - kPitchOverestimate;
                 return FitFromOwnEyes();
             case View::kFrontal:
-                if (turn < 31) return work().scores.first < kRefittedFirstScore ? FitFromOwnEyes() : ZEL_OK;
+                if (turn < kMinSemiProfileTurn) {
+                    return work().scores.first < kRefittedFirstScore ? FitFromOwnEyes() : ZEL_OK;
+                }
                 record_.yaw = work().yaw;
                 return FitAsSemiProfile();
         }
@@ -104,6 +109,7 @@ private:
 
     ZelStatus BeginTracking(bool isRestart) {
         for (FfdMotionHistory& history : work().histories) history = {};
+        work().lagging = false;
         const ZelStatus status = FitAfresh(isRestart);
         record_.framesSinceStart = 0;
         NoteFit();

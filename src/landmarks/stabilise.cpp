@@ -24,14 +24,19 @@ constexpr std::array<SteadiedGroup, 6> kGroups = {{
     {kOutline, kPixel / 2},
 }};
 
-void HoldIfSteady(Shape& points, const Shape& previous, const SteadiedGroup& group, Point deadBand) {
+// The mean absolute difference along each axis.
+Point MeanChange(const Shape& points, const Shape& previous, LandmarkRun run) {
     int64_t changeX = 0, changeY = 0;
-    for (int i = group.points.first; i < group.points.first + group.points.count; ++i) {
+    for (int i = run.first; i < run.first + run.count; ++i) {
         changeX += std::abs(points[i].x - previous[i].x);
         changeY += std::abs(points[i].y - previous[i].y);
     }
-    if (changeX / group.points.count >= deadBand.x * group.deadBandScaleX) return;
-    if (changeY / group.points.count >= deadBand.y * kPixel) return;
+    return LimitedPoint(changeX / run.count, changeY / run.count);
+}
+
+void HoldIfSteady(Shape& points, const Shape& previous, const SteadiedGroup& group, Point deadBand) {
+    const Point change = MeanChange(points, previous, group.points);
+    if (change.x >= deadBand.x * group.deadBandScaleX || change.y >= deadBand.y * kPixel) return;
     for (const LandmarkRun run : {group.points, group.followers}) {
         std::ranges::copy(run.In(previous), points.begin() + run.first);
     }
@@ -71,12 +76,15 @@ void Stabilise(FfdWorkState& work, const Shape& previous, Point motionThresholds
     const auto blend = [&](int64_t predicted, int64_t fitted) {
         return (predicted * smoothingPercent + fitted * (100 - smoothingPercent)) / 100;
     };
-    for (size_t i = 0; i < work.points.size(); ++i) {
-        const Point fitted = work.points[i];
-        const Point predicted = PredictMotion(work.histories[i], fitted);
+    const Shape fitted = work.points;
+    for (size_t i = 0; i < fitted.size(); ++i) {
+        const Point predicted = PredictMotion(work.histories[i], fitted[i]);
         PredictMotion(work.histories[i], predicted);  // The next prediction goes on from this one, not from the fit.
-        work.points[i] = LimitedPoint(blend(predicted.x, fitted.x), blend(predicted.y, fitted.y));
+        work.points[i] = LimitedPoint(blend(predicted.x, fitted[i].x), blend(predicted.y, fitted[i].y));
     }
+
+    const Point lag = MeanChange(work.points, fitted, {0, FittedCount(work.pose)});
+    work.lagging = lag.x > std::max(motionThresholds.x, 1) * kPixel || lag.y > std::max(motionThresholds.y, 1) * kPixel;
 }
 
 }  // namespace zel::landmarks

@@ -11,6 +11,7 @@ namespace zel::landmarks {
 Point PredictMotion(FfdMotionHistory& history, Point position);
 
 // Puts features that have barely moved back to `previous`, then blends every point with its prediction.
+// Sets whether that leaves the points lagging.
 void Stabilise(FfdWorkState& work, const Shape& previous, Point motionThresholds, int32_t smoothingPercent);
 
 }  // namespace zel::landmarks

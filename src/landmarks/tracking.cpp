@@ -80,7 +80,8 @@ bool EyesDisagree(const EyePair& given, const EyePair& fitted, View view, Tolera
         return int64_t{(first + second) / 2} * 1024 / std::max({span.x, span.y, 1});
     };
     const Point left = Deviation(given.left, fitted.left), right = Deviation(given.right, fitted.right);
-    const int64_t limit = 7 * tolerance.widthPercent;
+    constexpr int64_t kLimitPerPercent = 7;  // In Q10 of the distance between the eyes.
+    const int64_t limit = kLimitPerPercent * tolerance.widthPercent;
     switch (view) {
         case View::kFrontal:
             return std::max(relativeMean(left.x, right.x), relativeMean(left.y, right.y)) >
@@ -93,8 +94,10 @@ bool EyesDisagree(const EyePair& given, const EyePair& fitted, View view, Tolera
 }
 
 bool BoxesDisagree(const FfdFaceRecord& record, View view, Tolerance tolerance) {
-    const bool reduced = record.work->pose == PoseClass::kReduced;
-    const Rect bounds = BoundingBox(std::span(record.work->points).first(reduced ? kReducedCount : kRegressedCount));
+    // The least overlap, in Q10 of the area covered, for each percent of the face's width.
+    constexpr int64_t kOfTurnedFace = 10, kOfTrustedFace = 12, kOfDoubtedFace = 14;
+    constexpr int32_t kMaxLevelPitch = 19;
+    const Rect bounds = BoundingBox(std::span(record.work->points).first(FittedCount(record.work->pose)));
     const Point corner = {std::max(bounds.x >> kPixelBits, 0), std::max(bounds.y >> kPixelBits, 0)};
     const int32_t side =
         std::max({(bounds.right() >> kPixelBits) - corner.x, (bounds.bottom() >> kPixelBits) - corner.y, 0});
@@ -105,8 +108,9 @@ bool BoxesDisagree(const FfdFaceRecord& record, View view, Tolerance tolerance) 
     if (overlap == covered) return false;
     const int64_t share = covered == 0 ? 0 : overlap * 1024 / covered;
     const auto isBelow = [&](int64_t perPercent) { return share < perPercent * tolerance.widthPercent; };
-    if (view != View::kFrontal) return !tolerance.trustsFit && isBelow(10);
-    return tolerance.trustsFit ? std::abs(record.pitch) <= 19 && isBelow(12) : isBelow(14);
+    if (view != View::kFrontal) return !tolerance.trustsFit && isBelow(kOfTurnedFace);
+    return tolerance.trustsFit ? std::abs(record.pitch) <= kMaxLevelPitch && isBelow(kOfTrustedFace)
+                               : isBelow(kOfDoubtedFace);
 }
 
 }  // namespace
@@ -127,15 +131,18 @@ View FfdChoosePoseClass(FfdFaceRecord& record, bool tracking) {
 }
 
 Point MotionThresholds(const FfdFaceRecord& record, View view, Size imageSize, int32_t smoothingPercent) {
-    const int32_t divisor = view == View::kFrontal ? 24000 : 18000;
-    const bool smallFace = imageSize.longerSide() / std::max(record.input.rect.width, 1) > 5;
+    constexpr int32_t kFrontalDivisor = 24000, kTurnedDivisor = 18000;  // Of an image's side times the smoothing.
+    constexpr int32_t kMaxLargeFacesAcross = 5;
+    const int32_t divisor = view == View::kFrontal ? kFrontalDivisor : kTurnedDivisor;
+    const bool smallFace = imageSize.longerSide() / std::max(record.input.rect.width, 1) > kMaxLargeFacesAcross;
     const auto thresholdOf = [&](int32_t side) { return side * smoothingPercent / divisor >> smallFace; };
     if (smoothingPercent < 50) return {thresholdOf(imageSize.width), thresholdOf(imageSize.height)};
     return {thresholdOf(imageSize.shorterSide()), thresholdOf(imageSize.shorterSide())};
 }
 
 bool CanKeepPoints(const FfdFaceRecord& record, View view, Point thresholds) {
-    if (record.work->pose != record.lastPose || record.work->scores.second >= kKeptSecondScore) return false;
+    const FfdWorkState& work = *record.work;
+    if (work.pose != record.lastPose || work.scores.second >= kKeptSecondScore || work.lagging) return false;
     const FfdFaceInput &now = record.input, &before = record.previousInput;
     const bool rectStays = StaysWithin(now.rect.origin(), before.rect.origin(), {thresholds.x / 2, thresholds.y / 2});
     const bool eyesCameOrWent = (now.eye1.x != 0) != (before.eye1.x != 0) || (now.eye2.x != 0) != (before.eye2.x != 0);

@@ -17,7 +17,7 @@ View FfdChoosePoseClass(FfdFaceRecord& record, bool tracking);
 // The motion in pixels, along each axis, up to which a face counts as standing still.
 Point MotionThresholds(const FfdFaceRecord& record, View view, Size imageSize, int32_t smoothingPercent);
 
-// Whether the last fit was good and the face has not moved since.
+// Whether the last fit was good, the points have caught up with it, and the face has not moved since.
 bool CanKeepPoints(const FfdFaceRecord& record, View view, Point thresholds);
 
 // Whether the fitted points have lost the face that the caller reports. Takes the roll from the fitted eyes.

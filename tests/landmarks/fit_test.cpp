@@ -118,6 +118,14 @@ TEST(Video, ASlowDriftIsNotLeftBehind) {
     EXPECT_LT(detector.Fit(MovedBy(20)).Error(MovedBy(20)), 8);
 }
 
+TEST(Video, ThePointsCatchUpWithAFaceThatStops) {
+    TestDetector detector(kVideoConfig);
+    for (int frame = 0; frame < 15; ++frame) detector.Fit(MovedBy(std::min(8 * frame, 40)));
+    const long requests = detector.allocator.requests();
+    EXPECT_LT(detector.Fit(MovedBy(40)).Error(MovedBy(40)), 8);
+    EXPECT_EQ(detector.allocator.requests(), requests) << "then they are kept";
+}
+
 TEST(Video, AFaceThatStandsStillKeepsItsPoints) {
     TestDetector detector(kVideoConfig);
     const photo::Frame frame = GreyFrameOf(MovedBy(0));
