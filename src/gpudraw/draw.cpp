@@ -37,6 +37,11 @@ Draw::Draw(const ZelDrawProgram& program, const ZelDrawTexture& target, const Ma
     glFrontFace(Mirrors(view) ? GL_CW : GL_CCW);
 }
 
+Draw& Draw::PartOf(const char* step) {
+    step_ = step;
+    return *this;
+}
+
 Draw& Draw::Clear() {
     if (!ready_) return *this;
     glClearColor(0, 0, 0, 1);
@@ -114,7 +119,9 @@ Draw& Draw::Submit(const Geometry& geometry) {
 }
 
 ZelStatus Draw::Finish() {
-    return gl::GlErrorToStatus(gl::FinishDraw(static_cast<int>(program_.id), firstError_));
+    const GLenum error = gl::FinishDraw(static_cast<int>(program_.id), firstError_);
+    if (error != GL_NO_ERROR && step_) ZEL_LOGE("%s: failed with glError=%d", step_, static_cast<int>(error));
+    return gl::GlErrorToStatus(error);
 }
 
 ZelStatus Draw::Fill() {

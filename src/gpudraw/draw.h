@@ -19,6 +19,9 @@ public:
     // Makes the program current and the target the viewport.
     Draw(const ZelDrawProgram& program, const ZelDrawTexture& target, const Matrix& view = kIdentityMatrix);
 
+    // A failure is also logged as one of `step`, unless that is null.
+    Draw& PartOf(const char* step);
+
     // To opaque black. It also spares a tiling GPU from loading what the target held.
     Draw& Clear();
 
@@ -52,6 +55,7 @@ private:
     bool ready_ = false;  // The program exists and the target is complete.
     GLenum firstError_ = GL_NO_ERROR;
     int nextUnit_ = 0;
+    const char* step_ = nullptr;
 };
 
 // Draws `source` through the geometry on a cleared target.

@@ -53,6 +53,7 @@ constexpr UniformSet kPairs = SetOf(kLuma, kChroma1);
 constexpr UniformSet kPlanes = SetOf(kLuma, kChroma1, kChroma2);
 constexpr UniformSet kAxisFilter = SetOf(kSource, kSourceLength);
 constexpr UniformSet kKernelFilter = kAxisFilter | SetOf(kKernel);
+constexpr UniformSet kSkinMapFilter = kAxisFilter | SetOf(kEdgeContrast);
 constexpr UniformSet kDenoising = kAxisFilter | SetOf(kStrength);
 constexpr UniformSet kCurves = SetOf(kSource, kLightCurve, kColorCurves, kLightStrength, kColorStrength);
 constexpr UniformSet kRegionFiltering = SetOf(kSource, kDirection, kCoarseKernel, kFineKernel);
@@ -75,8 +76,8 @@ constexpr CatalogueEntry kCatalogue[] = {
     {Id::kFill, kNoCoords, shaders::kFill, SetOf(kColor)},
     {Id::kBlur5Down, kOneCoord, shaders::kBlur5Down, kAxisFilter},
     {Id::kBlur5Across, kOneCoord, shaders::kBlur5Across, kAxisFilter},
-    {Id::kBlur9Down, kOneCoord, shaders::kBlur9Down, kAxisFilter},
-    {Id::kBlur9Across, kOneCoord, shaders::kBlur9Across, kAxisFilter},
+    {Id::kBlur9Down, kOneCoord, shaders::kBlur9Down, kSkinMapFilter},
+    {Id::kBlur9Across, kOneCoord, shaders::kBlur9Across, kSkinMapFilter},
     {Id::kBlur7Down, kOneCoord, shaders::kBlur7Down, kAxisFilter},
     {Id::kBlur7Across, kOneCoord, shaders::kBlur7Across, kAxisFilter},
     {Id::kVideoSkinMap, kTwoCoords, shaders::kSkinMap, kSkinModel},

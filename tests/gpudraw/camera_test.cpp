@@ -205,6 +205,23 @@ TEST_F(Camera, VideoSmoothingHalvesTheCheeksDetailAndHoldsStill) {
     }
 }
 
+TEST_F(Camera, VideoSmoothingKeepsTheLinesOfADarkFace) {
+    photo::Picture picture = kPortrait.Draw();
+    for (photo::Color& pixel : picture.pixels) {
+        for (uint8_t* channel : {&pixel.r, &pixel.g, &pixel.b}) *channel /= 3;
+    }
+    Frame lined(picture);
+    constexpr int kDepth = 20;
+    const Rect line{kCheek.x, kCheek.centre().y & ~1, kCheek.width, 6};
+    for (int y = line.y; y < line.bottom(); ++y) {
+        for (int x = line.x; x < line.right(); ++x) lined.Y(x, y) -= kDepth;
+    }
+    photo::Engine engine = Create(lined, photo::kVideo);
+    const Frame smooth = Draw(engine, FaceLook(&FaceEffectConfig::sksm), lined, kSettlingFrames);
+    EXPECT_NE(smooth, lined);
+    EXPECT_LT(MeanShift(lined, smooth, line).y, kDepth / 3.0);
+}
+
 TEST_F(Camera, FromTheThirdCallVideoReturnsThePreviousFrame) {
     photo::Engine engine = Create(frame_, photo::kVideo);
     const auto markOf = [](int call) { return static_cast<uint8_t>(20 + 40 * call); };

@@ -8,19 +8,25 @@ namespace zel::gpudraw {
 // A kernel length from a share of `side` pixels: odd, and within what the GPU can afford.
 int OddKernel(float share, int side);
 
-// Blurs `source` into `target`, which may be the same texture, with an odd `kernel`. A smaller `temporary` and
-// `target` also reduce it, and the kernel then counts their texels.
-ZelStatus SeparableBlur(const ZelDrawShaderManager& programs, int kernel, const ZelDrawTexture& source,
-                        const ZelDrawTexture& temporary, const ZelDrawTexture& target);
-
-// The two directions of a filter whose shaders include axis.glsl.
-struct FilterPair {
+// A filter whose shaders include axis.glsl.
+struct Filter {
     ProgramId across;
     ProgramId down;
+    int kernel;                  // Odd.
+    float edgeContrast = 0;      // Above 0, the blur of nine taps keeps the edges of blue.
+    const char* step = nullptr;  // See Draw::PartOf.
 };
 
-// As SeparableBlur, with the given programs.
-ZelStatus SeparableFilter(const ZelDrawShaderManager& programs, FilterPair filter, int kernel,
-                          const ZelDrawTexture& source, const ZelDrawTexture& temporary, const ZelDrawTexture& target);
+Filter BoxBlur(int kernel);
+
+// Filters `source` into `target`, which may be the same texture. A smaller `temporary` and `target` also reduce it,
+// and the kernel then counts their texels.
+ZelStatus SeparableFilter(const ZelDrawShaderManager& programs, const Filter& filter, const ZelDrawTexture& source,
+                          const ZelDrawTexture& temporary, const ZelDrawTexture& target);
+
+inline ZelStatus SeparableBlur(const ZelDrawShaderManager& programs, int kernel, const ZelDrawTexture& source,
+                               const ZelDrawTexture& temporary, const ZelDrawTexture& target) {
+    return SeparableFilter(programs, BoxBlur(kernel), source, temporary, target);
+}
 
 }  // namespace zel::gpudraw

@@ -34,16 +34,13 @@ ZelStatus ImportFrame(PassContext& pass) {
     return ZEL_OK;
 }
 
-Result<ZelDrawTexture> DownscaledFrame(const PassContext& pass) {
+Result<ZelDrawTexture> DownscaledFrame(const PassContext& pass, bool averaged) {
     if (pass.frame.downscaled()) return *pass.frame.downscaled();
 
     const ZelDrawTexture& frame = pass.frame.current();
-    ProgramId program = CopyProgramFor(frame);
-    if (pass.mode.takesTextures() && !pass.mode.smoothsAsStill()) {
-        program = frame.external() ? ProgramId::kDownscaleExternal : ProgramId::kDownscale;
-    }
+    const ProgramId averaging = frame.external() ? ProgramId::kDownscaleExternal : ProgramId::kDownscale;
     const ZelDrawTexture downscaled = pass.resources.downscaled;
-    ZEL_TRY(DrawFrame(pass, program, downscaled));
+    ZEL_TRY(DrawFrame(pass, averaged ? averaging : CopyProgramFor(frame), downscaled));
     return downscaled;
 }
 

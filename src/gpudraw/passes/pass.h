@@ -36,7 +36,7 @@ Result<Retouch> BeginRetouch(PassContext& pass, const Rect& area);
 // For passes that cannot read a caller's texture: copies it into a frame texture, if that is where the frame is.
 ZelStatus ImportFrame(PassContext& pass);
 
-// The frame at the working size: the copy that came with it, or else one drawn now.
-Result<ZelDrawTexture> DownscaledFrame(const PassContext& pass);
+// The frame at the working size: the copy that came with it, or else one drawn now, which is `averaged` or sampled.
+Result<ZelDrawTexture> DownscaledFrame(const PassContext& pass, bool averaged);
 
 }  // namespace zel::gpudraw

@@ -63,7 +63,7 @@ ZelStatus ApplySmoothingAndToning(PassContext& pass) {
     const bool still = pass.mode.smoothsAsStill();
     if (still) ZEL_TRY(ImportFrame(pass));
 
-    ZEL_TRY_ASSIGN(const ZelDrawTexture downscaled, DownscaledFrame(pass));
+    ZEL_TRY_ASSIGN(const ZelDrawTexture downscaled, DownscaledFrame(pass, pass.mode.takesTextures() && !still));
     ZEL_TRY(DrawLevelMap(pass));
     ZEL_TRY(still ? DrawStillSkin(pass, downscaled) : DrawVideoSkin(pass, downscaled));
     pass.frame.Advance();

@@ -1,6 +1,5 @@
 // The long way, for stills: skin moves towards a guided filter's luma and a blurred chroma, gets part of its fine
 // detail back, and is shaded by the difference of two blurs.
-#include "common/log.h"
 #include "gpudraw/activity.h"
 #include "gpudraw/passes/blur.h"
 #include "gpudraw/passes/skin.h"
@@ -18,19 +17,15 @@ constexpr int kToningBlurExtent = 72;
 constexpr Vec4 kAllButToning = {1, 0, 1, 1};
 constexpr Vec4 kAllButLuma = {1, 1, 0, 1};
 
-ZelStatus Logged(const char* step, ZelStatus status) {
-    if (status != ZEL_OK) ZEL_LOGE("%s: failed with glError=%d", step, status);
-    return status;
-}
-
 // Mixes `other` into the skin map, which keeps `kept` of each of its channels.
 ZelStatus GpuAlphaBlendVec4(const PassContext& pass, const ZelDrawTexture& other, const Vec4& kept) {
     Resources& resources = pass.resources;
-    ZEL_TRY(Logged("GpuAlphaBlendVec4", Draw(pass.programs[ProgramId::kAlphaBlend], resources.temporary)
-                                            .Bind(Uniform::kSource, resources.skinMap)
-                                            .Bind(Uniform::kSecondSource, other)
-                                            .Set(Uniform::kWeight, kept)
-                                            .Fill()));
+    ZEL_TRY(Draw(pass.programs[ProgramId::kAlphaBlend], resources.temporary)
+                .PartOf(__func__)
+                .Bind(Uniform::kSource, resources.skinMap)
+                .Bind(Uniform::kSecondSource, other)
+                .Set(Uniform::kWeight, kept)
+                .Fill());
     std::swap(resources.temporary, resources.skinMap);
     return ZEL_OK;
 }
@@ -55,16 +50,22 @@ ZelStatus GpuGuidedFilterY(const PassContext& pass, const ZelDrawTexture& downsc
     const ZelDrawTexture lines = pass.resources.temporary;
     const int kernel =
         OddKernel(pass.tuning.Smoothing_Still_GuidedFiltering_Kernel_Weight, downscaled.size.longerSide());
+    Filter blur = BoxBlur(kernel);
+    blur.step = __func__;
+    const Filter statistics{
+        .across = ProgramId::kGuidedBoxAcross, .down = ProgramId::kGuidedBoxDown, .kernel = kernel, .step = __func__};
 
-    ZEL_TRY(Draw(programs[ProgramId::kGuidedPrepare], guided).Bind(Uniform::kSource, downscaled).Fill());
-    ZEL_TRY(SeparableFilter(programs, {ProgramId::kGuidedBoxAcross, ProgramId::kGuidedBoxDown}, kernel, guided,
-                            pass.resources.temporary, guided));
+    ZEL_TRY(
+        Draw(programs[ProgramId::kGuidedPrepare], guided).PartOf(__func__).Bind(Uniform::kSource, downscaled).Fill());
+    ZEL_TRY(SeparableFilter(programs, statistics, guided, pass.resources.temporary, guided));
     ZEL_TRY(Draw(programs[ProgramId::kGuidedCoefficients], lines)
+                .PartOf(__func__)
                 .Bind(Uniform::kSource, guided)
                 .Set(Uniform::kEpsilon, pass.tuning.Smoothing_Still_GuidedFiltering_Epsilon)
                 .Fill());
-    ZEL_TRY(SeparableBlur(programs, kernel, lines, guided, lines));
+    ZEL_TRY(SeparableFilter(programs, blur, lines, guided, lines));
     return Draw(programs[ProgramId::kGuidedApply], guided)
+        .PartOf(__func__)
         .Bind(Uniform::kSource, downscaled)
         .Bind(Uniform::kSecondSource, lines)
         .Fill();
@@ -78,6 +79,7 @@ ZelStatus BlurFrame(const PassContext& pass, int kernel, const BlurTextures& blu
 ZelStatus GpuCombineTextures(const PassContext& pass) {
     BlurTextures& small = pass.resources.still.smallBlur;
     ZEL_TRY(Draw(pass.programs[ProgramId::kCombineBlurs], small.temporary)
+                .PartOf(__func__)
                 .Bind(Uniform::kSource, small.result)
                 .Bind(Uniform::kSecondSource, pass.resources.still.mediumBlur.result)
                 .Fill());
@@ -90,7 +92,7 @@ ZelStatus BlurAtThreeScales(const PassContext& pass) {
     ZEL_TRY(BlurFrame(pass, kReducedBlurKernel, still.smallBlur));
     if (Has3DLook(pass.params)) {
         ZEL_TRY(BlurFrame(pass, kReducedBlurKernel, still.mediumBlur));
-        ZEL_TRY(Logged("GpuCombineTextures", GpuCombineTextures(pass)));
+        ZEL_TRY(GpuCombineTextures(pass));
     }
     const Size frameSize = pass.frame.current().size;
     const int chromaExtent = OddKernel(pass.tuning.Smoothing_Still_Sharpening_BlurUV_Weight, frameSize.shorterSide());
@@ -115,7 +117,7 @@ ZelStatus Combine(const PassContext& pass) {
 ZelStatus DrawStillSkin(const PassContext& pass, const ZelDrawTexture& downscaled) {
     ZEL_TRY(DrawSkinMap(pass, ProgramId::kStillSkinMap, ProgramId::kStillSkinMask, downscaled));
     ZEL_TRY(BlurSkinMap(pass));
-    ZEL_TRY(Logged("GpuGuidedFilterY", GpuGuidedFilterY(pass, downscaled)));
+    ZEL_TRY(GpuGuidedFilterY(pass, downscaled));
     ZEL_TRY(GpuAlphaBlendVec4(pass, pass.resources.still.guided, kAllButLuma));
     ZEL_TRY(BlurAtThreeScales(pass));
     return Combine(pass);

@@ -55,7 +55,7 @@ ZelStatus DrawRegionFilterPass(const PassContext& pass, Draw draw, const ZelDraw
 
 // Leaves the blurs in the regions' own places in the downscaled texture.
 ZelStatus FilterRegions(const PassContext& pass) {
-    ZEL_TRY_ASSIGN(const ZelDrawTexture source, DownscaledFrame(pass));
+    ZEL_TRY_ASSIGN(const ZelDrawTexture source, DownscaledFrame(pass, pass.mode.takesTextures()));
     const Resources& resources = pass.resources;
     const Vec2 texel = TexelOf(source.size);
     // Taps at the very edge of a small region must not pick up what an earlier frame left.

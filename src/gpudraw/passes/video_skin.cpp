@@ -38,8 +38,9 @@ ZelStatus DrawVideoSkin(const PassContext& pass, const ZelDrawTexture& downscale
     std::swap(resources.skinMap, resources.history);
     if (HasToning(pass.params)) resources.hasToningHistory = true;
 
-    ZEL_TRY(
-        SeparableBlur(pass.programs, kSkinMapBlurKernel, resources.history, resources.temporary, resources.skinMap));
+    Filter blur = BoxBlur(kSkinMapBlurKernel);
+    blur.edgeContrast = pass.tuning.Smoothing_Alpha_Blending_And_Color_Smoother_Edges;
+    ZEL_TRY(SeparableFilter(pass.programs, blur, resources.history, resources.temporary, resources.skinMap));
     return Combine(pass);
 }
 

@@ -1,6 +1,8 @@
 #version 300 es
 // Smooths and tones a video frame. It is read from the uploaded planes with SEMI_PLANAR or PLANAR, else as RGB.
 #include "fragment.glsl"
+#include "bytes.glsl"
+#include "edges.glsl"
 #include "gamut.glsl"
 #include "toning.glsl"
 
@@ -37,12 +39,20 @@ float KeptDetail(float detail) {
     return (share * share) * (share * share);
 }
 
+// `value` while it is small, levelling off at `limit`. A curve that fell back to 0 would etch the rims of wrinkles.
+float Limited(float value, float limit) {
+    float squared = (value * value) / (limit * limit);
+    return value * inversesqrt(sqrt(1.0 + squared * squared));
+}
+
 float Smooth(float luma, vec4 skin, vec4 levels) {
-    float blemish = luma - skin.b / max(skin.r, 1.0 / 255.0);
-    float flatness = 1.0 - smoothstep(0.25, 2.0, abs(blemish) / max(uEdgeContrast, 1.0 / 255.0));
     // The map damps rough skin a little, which needs the smoothing most, and eyes and lips a lot.
-    float skinness = smoothstep(0.3, 0.8, skin.r);
-    return luma - blemish * flatness * skinness * (levels.r / kFullSmoothing) * (1.0 - KeptDetail(levels.a));
+    float skinness = smoothstep(0.25, 0.7, skin.r);
+    // Along a contour the map's few texels would show as steps.
+    skinness *= 1.0 - smoothstep(4.0 / 255.0, 16.0 / 255.0, fwidth(skin.b));
+    float blemish = Limited(luma - skin.b, ContrastAbout(skin.b, uEdgeContrast * skinness));
+    // Whole levels pass through 8-bit RGB unharmed; fractions would come back as grain.
+    return luma - ROUNDED(blemish * (levels.r / kFullSmoothing) * (1.0 - KeptDetail(levels.a)));
 }
 
 void main() {
