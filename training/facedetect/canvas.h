@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "facedetect/gallery.h"
-#include "facedetect/random.h"
+#include "corpus/random.h"
 
 namespace facetrain {
+
+using corpus::Random;
 
 class Canvas {
 public:

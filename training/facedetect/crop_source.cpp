@@ -5,7 +5,7 @@
 #include "common/trigonometry.h"
 #include "facedetect/cascade/soft_cascade.h"
 #include "facedetect/image/resample.h"
-#include "facedetect/parallel.h"
+#include "corpus/parallel.h"
 
 namespace facetrain {
 namespace {
@@ -67,7 +67,7 @@ size_t CropSource::CollectFalseFaces(size_t sceneCount, Random& random) {
     for (size_t f = 0; f < finders_.size(); ++f) {
         const Random streams = random.Fork();
         std::vector<std::vector<Crop>> crops(sceneCount);
-        ParallelFor(sceneCount, [&](size_t i) {
+        corpus::ParallelFor(sceneCount, [&](size_t i) {
             Random stream = streams.Stream(i);
             const Scene scene =
                 scenes_[f].FindMistakes(fd::Cascade(finders_[f].file.data(), 0), kMistakesPerScene, stream);

@@ -8,11 +8,12 @@
 
 #include "common/geometry.h"
 #include "facedetect/cascade/cascade_model.h"
-#include "facedetect/random.h"
+#include "corpus/random.h"
 
 namespace facetrain {
 
 namespace fd = zel::facedetect;
+using corpus::Random;
 
 struct Feature {
     uint8_t type = 0;

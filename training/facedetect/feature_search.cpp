@@ -4,7 +4,7 @@
 #include <numeric>
 #include <set>
 
-#include "facedetect/parallel.h"
+#include "corpus/parallel.h"
 
 namespace facetrain {
 namespace {
@@ -141,7 +141,7 @@ public:
 private:
     void Rank(size_t firstUnjudged) {
         const std::span<Candidate> unjudged = std::span(candidates_).subspan(firstUnjudged);
-        ParallelFor(
+        corpus::ParallelFor(
             unjudged.size(), [&](size_t i) { unjudged[i].gain = Tally(unjudged[i], jury_).Gain(); }, 16);
         std::ranges::stable_sort(candidates_, std::greater{}, &Candidate::gain);
     }

@@ -5,7 +5,7 @@
 
 #include "common/yuv.h"
 #include "corpus/face_window.h"
-#include "facedetect/parallel.h"
+#include "corpus/parallel.h"
 #include "photo/picture.h"
 
 namespace facetrain {
@@ -91,8 +91,8 @@ Gallery LoadGallery(const std::filesystem::path& folder, corpus::Split split) {
     if (faces.empty() || backgrounds.empty()) throw std::runtime_error("the corpus lacks faces or backgrounds");
 
     Gallery gallery{std::vector<Portrait>(faces.size()), std::vector<Pyramid>(backgrounds.size())};
-    ParallelFor(faces.size(), [&](size_t i) { gallery.portraits[i] = LoadPortrait(faces[i]); });
-    ParallelFor(backgrounds.size(),
+    corpus::ParallelFor(faces.size(), [&](size_t i) { gallery.portraits[i] = LoadPortrait(faces[i]); });
+    corpus::ParallelFor(backgrounds.size(),
                 [&](size_t i) { gallery.backgrounds[i] = Pyramid(LumaOf(photo::Load(backgrounds[i]))); });
     return gallery;
 }

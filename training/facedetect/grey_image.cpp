@@ -1,13 +1,20 @@
 #include "facedetect/grey_image.h"
 
+#include <hwy/highway.h>
+
 #include <algorithm>
-#include <cstring>
 
 namespace facetrain {
 namespace {
 
+namespace hn = hwy::HWY_NAMESPACE;
+
+constexpr hn::ScalableTag<float> kFloats;
+constexpr hn::RebindToSigned<decltype(kFloats)> kWords;
+using Floats = hn::Vec<decltype(kFloats)>;
+
 constexpr int kLeastLevelSide = 16;
-constexpr size_t kReadAhead = 4;  // Pixels are fetched a word at a time, which vectorises.
+constexpr size_t kReadAhead = 4;  // Pixels are fetched a word at a time.
 
 GreyImage Halve(const GreyImage& source) {
     GreyImage half(source.width / 2, source.height / 2);
@@ -22,17 +29,18 @@ GreyImage Halve(const GreyImage& source) {
     return half;
 }
 
-// Folds a position into [0, last].
-inline float Reflect(float position, float last) {
-    const float turns = position * (0.5f / last);
-    return std::abs(turns - std::nearbyint(turns)) * (2 * last);
+// Folds positions into [0, last].
+Floats Reflect(Floats positions, float last) {
+    const Floats turns = positions * hn::Set(kFloats, 0.5f / last);
+    return hn::Abs(turns - hn::Round(turns)) * hn::Set(kFloats, 2 * last);
 }
 
-inline float BlendPair(const uint8_t* pixels, int index, float fraction) {
-    int32_t word;
-    std::memcpy(&word, pixels + index, sizeof(word));
-    const auto first = static_cast<float>(word & 0xff);
-    return first + fraction * (static_cast<float>((word >> 8) & 0xff) - first);
+// Blends the pixel at each offset with its right neighbour.
+Floats BlendPairs(const uint8_t* pixels, hn::Vec<decltype(kWords)> offsets, Floats fractions) {
+    const auto words = hn::GatherOffset(kWords, reinterpret_cast<const int32_t*>(pixels), offsets);
+    const Floats first = hn::ConvertTo(kFloats, words & hn::Set(kWords, 0xff));
+    const Floats second = hn::ConvertTo(kFloats, hn::ShiftRight<8>(words) & hn::Set(kWords, 0xff));
+    return first + fractions * (second - first);
 }
 
 }  // namespace
@@ -52,20 +60,16 @@ void Pyramid::SampleLine(int level, Vector start, Vector step, std::span<float> 
     start = reduction * (start + Vector{0.5f, 0.5f}) - Vector{0.5f, 0.5f};
     step = reduction * step;
 
-    const uint8_t* __restrict pixels = image.pixels.data();
-    float* __restrict out = values.data();
-    const int stride = image.width;
-    const float lastX = static_cast<float>(image.width) - 1.01f;
-    const float lastY = static_cast<float>(image.height) - 1.01f;
-    const int count = static_cast<int>(values.size());
-    for (int i = 0; i < count; ++i) {
-        const float x = Reflect(start.x + static_cast<float>(i) * step.x, lastX);
-        const float y = Reflect(start.y + static_cast<float>(i) * step.y, lastY);
-        const int column = static_cast<int>(x);
-        const int row = static_cast<int>(y);
-        const float upper = BlendPair(pixels, row * stride + column, x - static_cast<float>(column));
-        const float lower = BlendPair(pixels, (row + 1) * stride + column, x - static_cast<float>(column));
-        out[i] = upper + (y - static_cast<float>(row)) * (lower - upper);
+    const auto lanes = hn::Lanes(kFloats);
+    for (size_t i = 0; i < values.size(); i += lanes) {
+        const Floats steps = hn::Iota(kFloats, static_cast<float>(i));
+        const Floats x = Reflect(hn::Set(kFloats, start.x) + steps * hn::Set(kFloats, step.x), image.width - 1.01f);
+        const Floats y = Reflect(hn::Set(kFloats, start.y) + steps * hn::Set(kFloats, step.y), image.height - 1.01f);
+        const auto offsets = hn::ConvertTo(kWords, y) * hn::Set(kWords, image.width) + hn::ConvertTo(kWords, x);
+        const Floats upper = BlendPairs(image.pixels.data(), offsets, x - hn::Floor(x));
+        const Floats lower = BlendPairs(image.pixels.data() + image.width, offsets, x - hn::Floor(x));
+        const Floats blend = upper + (y - hn::Floor(y)) * (lower - upper);
+        hn::BlendedStore(blend, hn::FirstN(kFloats, values.size() - i), kFloats, &values[i]);
     }
 }
 

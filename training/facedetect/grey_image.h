@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "common/plane.h"
-#include "facedetect/affine.h"
+#include "corpus/affine.h"
 
 namespace facetrain {
+
+using corpus::Affine;
+using corpus::Vector;
 
 struct GreyImage {
     int width = 0;

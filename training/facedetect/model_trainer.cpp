@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "facedetect/feature_search.h"
-#include "facedetect/parallel.h"
+#include "corpus/parallel.h"
 
 namespace facetrain {
 namespace {
@@ -39,7 +39,7 @@ std::vector<Sample> DrawFaces(const SampleSource& source, size_t count, const Ra
         Random stream = streams.Stream(i);
         faces[i] = source.DrawFace(stream);
     };
-    ParallelFor(count, draw, 32);
+    corpus::ParallelFor(count, draw, 32);
     return faces;
 }
 
@@ -53,7 +53,7 @@ Harvest Mine(const SampleSource& source, std::optional<fd::Cascade> cascade, siz
     Harvest harvest;
     for (; harvest.mistakes.size() < wanted && harvest.scenes < mostScenes; harvest.scenes += kScenesPerBatch) {
         std::vector<std::vector<Sample>> found(kScenesPerBatch);
-        ParallelFor(kScenesPerBatch, [&](size_t i) {
+        corpus::ParallelFor(kScenesPerBatch, [&](size_t i) {
             Random stream = streams.Stream(harvest.scenes + i);
             found[i] = source.MineScene(cascade, kMistakesPerScene, stream);
         });

@@ -4,7 +4,7 @@
 #include <numeric>
 
 #include "facedetect/image/integral_image.h"
-#include "facedetect/parallel.h"
+#include "corpus/parallel.h"
 
 namespace facetrain {
 namespace {
@@ -52,9 +52,9 @@ std::vector<BinRow> ReadBins(std::span<const Feature> features, std::span<const 
     for (const size_t i : order) records.emplace_back(features[i]);
 
     std::vector<BinRow> rows(features.size());
-    ParallelFor(
+    corpus::ParallelFor(
         rows.size(), [&](size_t i) { rows[i].resize(samples.size()); }, 16);
-    ParallelFor((samples.size() + kSamplesPerBlock - 1) / kSamplesPerBlock, [&](size_t block) {
+    corpus::ParallelFor((samples.size() + kSamplesPerBlock - 1) / kSamplesPerBlock, [&](size_t block) {
         const size_t first = block * kSamplesPerBlock;
         const size_t count = std::min(kSamplesPerBlock, samples.size() - first);
         std::vector<std::array<uint8_t, kSamplesPerBlock>> bins(records.size());

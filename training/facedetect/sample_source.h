@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "facedetect/cascade/model_file.h"
-#include "facedetect/random.h"
+#include "corpus/random.h"
 #include "facedetect/sample.h"
 
 namespace facetrain {

@@ -49,6 +49,34 @@ Affine RandomJitter(const Jitter& jitter, Random& random) {
     return Affine::Shift(shift) * Affine::Scale(scale) * Affine::Turn(random.Within(jitter.roll));
 }
 
+// The windows of usable contrast on a grid of random phase.
+std::vector<fd::SiftedWindow> LayGrid(const fd::WindowContext& context, fd::WindowPart part, int step, Random& random) {
+    const int side = context.windowPixels();
+    const zel::Point phase{random.Between(1, step), random.Between(1, step)};
+    std::vector<fd::SiftedWindow> grid;
+    for (int y = phase.y; y + side <= context.integral.height; y += step) {
+        for (int x = phase.x; x + side <= context.integral.width; x += step) {
+            const int norm = fd::VarianceNorm(context, fd::PartOfWindow({x, y, side, side}, part));
+            if (norm != fd::kNoNorm) grid.push_back({.offset = y * context.integral.width + x, .norm = norm});
+        }
+    }
+    return grid;
+}
+
+std::vector<zel::Point> AcceptedCorners(const fd::WindowContext& context, std::optional<fd::Cascade> cascade, int group,
+                                        std::vector<fd::SiftedWindow> grid) {
+    const auto contextAt = [&](zel::Point corner, int norm) {
+        return fd::MakeEvalContext(context, corner.x, corner.y, norm, group, cascade->luts());
+    };
+    if (cascade) grid.resize(fd::CascadeSift(contextAt({}, fd::kNoNorm), *cascade, grid).size());
+    std::vector<zel::Point> corners;
+    for (const fd::SiftedWindow& window : grid) {
+        const zel::Point corner{window.offset % context.integral.width, window.offset / context.integral.width};
+        if (!cascade || fd::CascadeEvaluate(contextAt(corner, window.norm), *cascade) >= 0) corners.push_back(corner);
+    }
+    return corners;
+}
+
 }  // namespace
 
 SceneSource::SceneSource(const Gallery& gallery, const Recipe& recipe)
@@ -193,19 +221,9 @@ Scene SceneSource::FindMistakes(std::optional<fd::Cascade> cascade, size_t limit
         const int side = PickSide(random);
         context.SetScale(windowSize_, ScaleOfWindow(side, windowSize_));
         const int step = seeksEyes ? kEyeGridStep : std::max(static_cast<int>(kGridStep * side + 0.5f), kLeastGridStep);
-        const zel::Point phase{random.Between(1, step), random.Between(1, step)};
-        for (int y = phase.y; y + side <= scene.picture.height; y += step) {
-            for (int x = phase.x; x + side <= scene.picture.width; x += step) {
-                const int norm = fd::VarianceNorm(context, fd::PartOfWindow({x, y, side, side}, recipe_.part));
-                if (norm == fd::kNoNorm) continue;
-                for (int group = 0; group < groupCount_; ++group) {
-                    if (!cascade ||
-                        fd::CascadeEvaluate(fd::MakeEvalContext(context, x, y, norm, group, cascade->luts()),
-                                            *cascade) >= 0) {
-                        keepAtRandom({{x, y}, side, group});
-                    }
-                }
-            }
+        const std::vector<fd::SiftedWindow> grid = LayGrid(context, recipe_.part, step, random);
+        for (int group = 0; group < groupCount_; ++group) {
+            for (const zel::Point corner : AcceptedCorners(context, cascade, group, grid)) keepAtRandom({corner, side, group});
         }
     }
     return scene;

@@ -14,7 +14,8 @@ struct Reach {
     int32_t wholes = 0;
     int32_t halves = 0;
 
-    constexpr int32_t Of(int32_t whole, int32_t half) const { return wholes * whole + halves * half; }
+    template <typename Length>
+    constexpr auto Of(Length whole, std::type_identity_t<Length> half) const { return wholes * whole + halves * half; }
 };
 
 struct Interval {
@@ -37,6 +38,8 @@ struct BoxLayout {
     // How far the anchor of that layout lies beyond the reflected anchor, when the symmetry reverses x or y.
     Reach reversedX;
     Reach reversedY;
+
+    constexpr int SeenType(size_t group) const { return typeInGroup[group] < 0 ? -typeInGroup[group] : typeInGroup[group]; }
 };
 
 inline constexpr auto kBoxLayouts = [] {

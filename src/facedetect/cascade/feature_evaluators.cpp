@@ -10,7 +10,6 @@
 namespace zel::facedetect {
 namespace {
 
-constexpr int32_t kBoxValueLimit = 1 << 20;
 constexpr int kBoxBinShift = 15;
 
 // A symmetry of the window: the model's axes are reversed first, and then exchanged.
@@ -35,12 +34,11 @@ inline int32_t ToPixels(const FdEvalContext& context, int32_t units) {
     return (units * context.scale) >> 10;
 }
 
-// The integral entry of a point given along the model's axes, which the symmetry has already reversed.
-template <Symmetry kSymmetry>
-inline const uint32_t* EntryAt(const FdEvalContext& context, int32_t modelX, int32_t modelY) {
-    const int32_t column = ToPixels(context, kSymmetry.transposes ? modelY : modelX);
-    const int32_t row = ToPixels(context, kSymmetry.transposes ? modelX : modelY);
-    return context.integral + (context.integralOrigin + (row * context.integralStride + column));
+// The index of the integral entry of a point given along the model's axes, which the symmetry has already reversed.
+inline ptrdiff_t EntryAt(const FdEvalContext& context, Symmetry symmetry, int32_t modelX, int32_t modelY) {
+    const int32_t column = ToPixels(context, symmetry.transposes ? modelY : modelX);
+    const int32_t row = ToPixels(context, symmetry.transposes ? modelX : modelY);
+    return context.integralOrigin + (row * context.integralStride + column);
 }
 
 // `top` and `bottom` are offsets of whole rows.
@@ -72,18 +70,19 @@ int32_t EvaluateCensus(const FdEvalContext& context, const WeakFeature& record) 
     constexpr Symmetry kSymmetry = kSymmetries[kGroup];
     const auto& feature = static_cast<const CensusFeature&>(record);
     const int32_t last = context.windowSize - 1;
-    const uint32_t* anchor = EntryAt<kSymmetry>(context, kSymmetry.reversesX ? last - feature.x : feature.x,
-                                                kSymmetry.reversesY ? last - feature.y : feature.y);
+    const uint32_t* anchor =
+        context.integral + EntryAt(context, kSymmetry, kSymmetry.reversesX ? last - feature.x : feature.x,
+                                   kSymmetry.reversesY ? last - feature.y : feature.y);
     const uint32_t code = CensusCode<kSymmetry, kType>(context, anchor, std::make_integer_sequence<int, 8>{});
     return context.lutBase[feature.lut + code];
 }
 
 // A layout's extents in integral entries. Each is scaled on its own.
 struct Extents {
-    int32_t width;
-    int32_t halfWidth;
-    int32_t height;
-    int32_t halfHeight;
+    ptrdiff_t width;
+    ptrdiff_t halfWidth;
+    ptrdiff_t height;
+    ptrdiff_t halfHeight;
 };
 
 template <int kType, size_t kIndex>
@@ -100,37 +99,80 @@ inline uint32_t WeightedSum(const uint32_t* anchor, const Extents& extents) {
     }
 }
 
+template <int kType>
+inline uint32_t SumOfLayout(const uint32_t* anchor, const Extents& extents) {
+    return WeightedSum<kType, 0>(anchor, extents) + WeightedSum<kType, 1>(anchor, extents) +
+           WeightedSum<kType, 2>(anchor, extents) + WeightedSum<kType, 3>(anchor, extents);
+}
+
 // Frees a box sum of the window's contrast and size. The products wrap.
-inline uint32_t BoxBin(const FdEvalContext& context, uint32_t sum, uint8_t shift) {
-    const auto normalised = static_cast<int32_t>(sum * static_cast<uint32_t>(context.varianceNorm));
-    const auto shifted = static_cast<uint32_t>(normalised >> std::min<int>(shift, 31));
-    const auto value = static_cast<int32_t>(shifted * static_cast<uint32_t>(context.scaleGain));
-    return static_cast<uint32_t>(std::clamp(value, -kBoxValueLimit, kBoxValueLimit - 1) + kBoxValueLimit) >>
-           kBoxBinShift;
+inline uint32_t BoxBin(uint32_t sum, int32_t signedNorm, int shift, int32_t scaleGain) {
+    const auto normalised = static_cast<int32_t>(sum * static_cast<uint32_t>(signedNorm));
+    const auto shifted = static_cast<uint32_t>(normalised >> shift);
+    const auto value = static_cast<int32_t>(shifted * static_cast<uint32_t>(scaleGain));
+    return static_cast<uint32_t>(std::clamp(value >> kBoxBinShift, -kBoxLutSize / 2, kBoxLutSize / 2 - 1) + kBoxLutSize / 2);
+}
+
+// A box feature as it lies in the window: the layout of another type, or its negative.
+struct PlacedBoxes {
+    int type;
+    int32_t sign;
+    ptrdiff_t anchor;
+    Extents extents;
+    int shift;
+};
+
+[[gnu::always_inline]] inline PlacedBoxes Place(const FdEvalContext& context, const BoxFeature& feature, int type,
+                                                size_t group) {
+    const Symmetry symmetry = kSymmetries[group];
+    const BoxLayout& layout = LayoutOfType(type);
+    int32_t x = feature.x;
+    int32_t y = feature.y;
+    if (symmetry.reversesX) x = context.windowSize - x + layout.reversedX.Of(feature.w, feature.w >> 1);
+    if (symmetry.reversesY) y = context.windowSize - y + layout.reversedY.Of(feature.h, feature.h >> 1);
+    const int32_t width = symmetry.transposes ? feature.h : feature.w;
+    const int32_t height = symmetry.transposes ? feature.w : feature.h;
+    return {.type = layout.SeenType(group),
+            .sign = layout.typeInGroup[group] < 0 ? -1 : 1,
+            .anchor = EntryAt(context, symmetry, x, y),
+            .extents = {ToPixels(context, width), ToPixels(context, width >> 1),
+                        ToPixels(context, height) * context.integralStride,
+                        ToPixels(context, height >> 1) * context.integralStride},
+            .shift = std::min<int>(feature.shift, 31)};
 }
 
 template <int kType, int kGroup>
 int32_t EvaluateBoxes(const FdEvalContext& context, const WeakFeature& record) {
-    constexpr Symmetry kSymmetry = kSymmetries[kGroup];
-    constexpr BoxLayout kLayout = LayoutOfType(kType);
-    constexpr bool kNegated = kLayout.typeInGroup[kGroup] < 0;
-    constexpr int kSeen = kNegated ? -kLayout.typeInGroup[kGroup] : kLayout.typeInGroup[kGroup];
-
     const auto& feature = static_cast<const BoxFeature&>(record);
-    int32_t x = feature.x;
-    int32_t y = feature.y;
-    if (kSymmetry.reversesX) x = context.windowSize - x + kLayout.reversedX.Of(feature.w, feature.w >> 1);
-    if (kSymmetry.reversesY) y = context.windowSize - y + kLayout.reversedY.Of(feature.h, feature.h >> 1);
-    const uint32_t* anchor = EntryAt<kSymmetry>(context, x, y);
+    const PlacedBoxes boxes = Place(context, feature, kType, kGroup);
+    const uint32_t sum = SumOfLayout<LayoutOfType(kType).SeenType(kGroup)>(context.integral + boxes.anchor, boxes.extents);
+    return context.lutBase[feature.lut + BoxBin(sum, boxes.sign * context.varianceNorm, boxes.shift, context.scaleGain)];
+}
 
-    const int32_t width = kSymmetry.transposes ? feature.h : feature.w;
-    const int32_t height = kSymmetry.transposes ? feature.w : feature.h;
-    const Extents extents{ToPixels(context, width), ToPixels(context, width >> 1),
-                          ToPixels(context, height) * context.integralStride,
-                          ToPixels(context, height >> 1) * context.integralStride};
-    const uint32_t sum = WeightedSum<kSeen, 0>(anchor, extents) + WeightedSum<kSeen, 1>(anchor, extents) +
-                         WeightedSum<kSeen, 2>(anchor, extents) + WeightedSum<kSeen, 3>(anchor, extents);
-    return context.lutBase[feature.lut + BoxBin(context, kNegated ? 0u - sum : sum, feature.shift)];
+template <int kType>
+size_t Sift(const FdEvalContext& context, const BoxFeature& feature, const PlacedBoxes& placed,
+            std::span<SiftedWindow> windows) {
+    // Copies, which the stores to `windows` cannot be taken to change.
+    const PlacedBoxes boxes = placed;
+    const uint32_t* integral = context.integral;
+    const int16_t* lut = context.lutBase + feature.lut;
+    const int32_t scaleGain = context.scaleGain;
+    const int32_t threshold = feature.threshold;
+
+    SiftedWindow* kept = windows.data();
+    for (const SiftedWindow& window : windows) {
+        const uint32_t boxSum = SumOfLayout<kType>(integral + (boxes.anchor + window.offset), boxes.extents);
+        const int32_t sum = window.sum + lut[BoxBin(boxSum, boxes.sign * window.norm, boxes.shift, scaleGain)];
+        *kept = window;
+        kept->sum = sum;
+        kept += sum >= threshold;
+    }
+    return static_cast<size_t>(kept - windows.data());
+}
+
+template <int... kLayout>
+constexpr auto MakeSifters(std::integer_sequence<int, kLayout...>) {
+    return std::array{Sift<kCensusTypeCount + kLayout>...};
 }
 
 template <int kType, int kGroup>
@@ -156,5 +198,12 @@ constexpr std::array<FeatureGroupTable, kFeatureGroupCount> MakeGroups(std::inte
 
 constinit const std::array<FeatureGroupTable, kFeatureGroupCount> kFeatureGroups =
     MakeGroups(std::make_integer_sequence<int, kFeatureGroupCount>{});
+
+size_t SiftByBoxes(const FdEvalContext& context, const BoxFeature& feature, std::span<SiftedWindow> windows) {
+    static constexpr auto kSifters = MakeSifters(std::make_integer_sequence<int, kBoxLayouts.size()>{});
+    const auto group = static_cast<size_t>(context.featureTable - kFeatureGroups.data());
+    const PlacedBoxes boxes = Place(context, feature, feature.type, group);
+    return kSifters[static_cast<size_t>(boxes.type - kCensusTypeCount)](context, feature, boxes, windows);
+}
 
 }  // namespace zel::facedetect

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "facedetect/cascade/cascade_model.h"
 
@@ -37,5 +38,16 @@ struct FdEvalContext {
 // Group g reads the model mirrored when g is odd, and then turned clockwise by g / 2 quarter turns.
 inline constexpr int kFeatureGroupCount = 8;
 extern const std::array<FeatureGroupTable, kFeatureGroupCount> kFeatureGroups;
+
+// One of many windows of the same size that go through a cascade's first records together.
+struct SiftedWindow {
+    int32_t offset;  // integral entries from the context's window to this one
+    int32_t norm;    // in place of the context's
+    int32_t sum;
+    uint32_t index;  // the caller's
+};
+
+// Adds a record's value to the sum of every window. Returns how many reach its threshold; they move to the front.
+size_t SiftByBoxes(const FdEvalContext& context, const BoxFeature& feature, std::span<SiftedWindow> windows);
 
 }  // namespace zel::facedetect

@@ -23,6 +23,14 @@ struct ModelsOfRoll {
     // The group of a head turned to the left, at right angles only; the next group serves the other side.
     int8_t turnedGroup = ModelChoice::kNoGroup;
     std::array<ModelChoice, 4> halves;  // left, right, top, bottom
+
+    constexpr ModelChoice ForYaw(int32_t yaw) const {
+        if (yaw == 0) return frontal;
+        if (turnedGroup == ModelChoice::kNoGroup) return {};
+        const int32_t turn = yaw < 0 ? -yaw : yaw;
+        const ModelId id = turn == 90 ? ModelId::kProfile : turn == 45 ? ModelId::kYaw45 : ModelId::kFrontal;
+        return {id, static_cast<int8_t>(turnedGroup + (yaw < 0 ? 1 : 0))};
+    }
 };
 
 inline constexpr auto kModelsByAngleBin = [] {

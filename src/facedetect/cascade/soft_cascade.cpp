@@ -44,4 +44,14 @@ int32_t CascadeEvaluate(const FdEvalContext& context, Cascade cascade) {
     return static_cast<int32_t>((static_cast<uint32_t>(sum - model.scoreOffset) * model.scoreScale) >> 16);
 }
 
+std::span<SiftedWindow> CascadeSift(const FdEvalContext& context, Cascade cascade, std::span<SiftedWindow> windows) {
+    const CascadeStage& boxes = cascade.stages().front();
+    const uint32_t count = std::min(StrictRecords(cascade.model()), boxes.count);
+    for (uint32_t index = 0; index < count && !windows.empty(); ++index) {
+        const auto& feature = static_cast<const BoxFeature&>(cascade.Record(boxes, index));
+        windows = windows.first(SiftByBoxes(context, feature, windows));
+    }
+    return windows;
+}
+
 }  // namespace zel::facedetect

@@ -56,15 +56,6 @@ const ModelsOfRoll& EnterAngleBin(WindowContext& context) {
     return bin < kModelsByAngleBin.size() ? kModelsByAngleBin[bin] : kNoModels;
 }
 
-ModelChoice ChooseFaceModel(WindowContext& context) {
-    const ModelsOfRoll& models = EnterAngleBin(context);
-    if (context.yaw == 0) return models.frontal;
-    if (models.turnedGroup == ModelChoice::kNoGroup) return {};
-    const int32_t turn = std::abs(context.yaw);
-    const ModelId id = turn == 90 ? ModelId::kProfile : turn == 45 ? ModelId::kYaw45 : ModelId::kFrontal;
-    return {id, static_cast<int8_t>(models.turnedGroup + (context.yaw < 0 ? 1 : 0))};
-}
-
 int32_t RunModel(const WindowContext& context, int32_t x, int32_t y, ModelChoice choice, uint32_t variant) {
     if (!choice.exists()) return kWindowUnjudged;
     const Cascade cascade = context.models.Find(choice.id, variant);
@@ -94,7 +85,7 @@ int32_t ClassifyStrictly(WindowContext& context, int32_t x, int32_t y, std::opti
     if (!IsInsideRegion(context, window)) return kWindowUnjudged;
     const int32_t norm = VarianceNorm(context, window);
     if (norm == kNoNorm) return kWindowBadContrast;
-    const ModelChoice choice = ChooseFaceModel(context);
+    const ModelChoice choice = EnterAngleBin(context).ForYaw(context.yaw);
     if (!id) return kNoSuchEyeModel;
     if (!choice.exists()) return kWindowUnjudged;
 
@@ -111,7 +102,7 @@ int32_t FdClassifyWindow(WindowContext& context, int32_t x, int32_t y, ClassifyF
     if (!IsInsideRegion(context, window)) return kWindowUnjudged;
     if (!HasUsableContrast(context, window, flags)) return kWindowBadContrast;
     ProbePose(context, x, y, WindowPart::kWhole, flags);
-    const ModelChoice choice = ChooseFaceModel(context);
+    const ModelChoice choice = EnterAngleBin(context).ForYaw(context.yaw);
     if (context.windowSize != kFaceWindowSize) return kWindowUnjudged;
     return RunModel(context, x, y, choice, flags & kSecondVariant);
 }

@@ -9,6 +9,7 @@
 #include "facedetect/cascade/window_classifiers.h"
 #include "facedetect/faces/responses.h"
 #include "facedetect/search/border_scan.h"
+#include "facedetect/search/grid_screen.h"
 #include "facedetect/search/scan_grid.h"
 #include "facedetect/search/scan_hits.h"
 
@@ -48,13 +49,14 @@ public:
         if (frame_.frameStats.skinGuided()) {
             ZEL_TRY_ASSIGN(skin, SkinBitmap::Create(context_.heap, grid_, start.y, windowsA_));
         }
+        GridScreen screen(windowsA_, grid_.corners, start.y, step_, skin, poses_);
         for (Point at = start; at.y < grid_.corners.bottom(); at = {grid_.corners.x, at.y + step_.y}) {
             while (at.x < grid_.corners.right()) {
                 if (at.y > end.y && at.x > end.x) {
                     context_.cycle.resume = ScanResume{windowsA_.scale, at};
                     return ZEL_OK;
                 }
-                at.x = skin.HasSkin(at) ? Visit(at) : at.x + step_.x;
+                at.x = skin.HasSkin(at) ? Visit(at, screen) : at.x + step_.x;
                 if (stopped()) return status_;
             }
         }
@@ -77,11 +79,14 @@ private:
     }
 
     // Tries every pose at one position. Returns the column at which the walk goes on.
-    int32_t Visit(Point at) {
+    int32_t Visit(Point at, GridScreen& screen) {
         if (const FdFace* face = CoveringFace(at)) {
             return std::max(grid_.ColumnAtOrBeyond(face->box.right() - 1), at.x + step_.x);
         }
+        PoseMask promising = screen.At(at);
+        if (promising == 0) return at.x + step_.x;
         for (const Pose pose : poses_) {
+            if (!(promising & PoseMaskOf(pose.roll, pose.yaw))) continue;
             const std::optional<Hit> hit = Judge(at, pose);
             if (!hit) {
                 if (windowsA_.cachedNorm == kNoNorm) break;  // The contrast is the same at every pose.
@@ -90,6 +95,7 @@ private:
             if (!hit->accepted) return RescanCell(at, hit->pose);
             at.x = Accept(*hit, at.x);
             if (stopped()) break;
+            promising = screen.At(at);
         }
         return at.x + step_.x;
     }
