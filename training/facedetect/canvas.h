@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "facedetect/gallery.h"
 #include "corpus/random.h"
+#include "facedetect/gallery.h"
 
 namespace facetrain {
 

@@ -3,9 +3,9 @@
 #include <stdexcept>
 
 #include "common/trigonometry.h"
+#include "corpus/parallel.h"
 #include "facedetect/cascade/soft_cascade.h"
 #include "facedetect/image/resample.h"
-#include "corpus/parallel.h"
 
 namespace facetrain {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "common/geometry.h"
-#include "facedetect/cascade/cascade_model.h"
 #include "corpus/random.h"
+#include "facedetect/cascade/cascade_model.h"
 
 namespace facetrain {
 

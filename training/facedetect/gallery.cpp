@@ -93,7 +93,7 @@ Gallery LoadGallery(const std::filesystem::path& folder, corpus::Split split) {
     Gallery gallery{std::vector<Portrait>(faces.size()), std::vector<Pyramid>(backgrounds.size())};
     corpus::ParallelFor(faces.size(), [&](size_t i) { gallery.portraits[i] = LoadPortrait(faces[i]); });
     corpus::ParallelFor(backgrounds.size(),
-                [&](size_t i) { gallery.backgrounds[i] = Pyramid(LumaOf(photo::Load(backgrounds[i]))); });
+                        [&](size_t i) { gallery.backgrounds[i] = Pyramid(LumaOf(photo::Load(backgrounds[i]))); });
     return gallery;
 }
 

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <cstdio>
 
-#include "facedetect/feature_search.h"
 #include "corpus/parallel.h"
+#include "facedetect/feature_search.h"
 
 namespace facetrain {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <numeric>
 
-#include "facedetect/image/integral_image.h"
 #include "corpus/parallel.h"
+#include "facedetect/image/integral_image.h"
 
 namespace facetrain {
 namespace {

@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "facedetect/cascade/model_file.h"
 #include "corpus/random.h"
+#include "facedetect/cascade/model_file.h"
 #include "facedetect/sample.h"
 
 namespace facetrain {

@@ -223,7 +223,8 @@ Scene SceneSource::FindMistakes(std::optional<fd::Cascade> cascade, size_t limit
         const int step = seeksEyes ? kEyeGridStep : std::max(static_cast<int>(kGridStep * side + 0.5f), kLeastGridStep);
         const std::vector<fd::SiftedWindow> grid = LayGrid(context, recipe_.part, step, random);
         for (int group = 0; group < groupCount_; ++group) {
-            for (const zel::Point corner : AcceptedCorners(context, cascade, group, grid)) keepAtRandom({corner, side, group});
+            for (const zel::Point corner : AcceptedCorners(context, cascade, group, grid))
+                keepAtRandom({corner, side, group});
         }
     }
     return scene;

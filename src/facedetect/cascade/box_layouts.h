@@ -15,7 +15,9 @@ struct Reach {
     int32_t halves = 0;
 
     template <typename Length>
-    constexpr auto Of(Length whole, std::type_identity_t<Length> half) const { return wholes * whole + halves * half; }
+    constexpr auto Of(Length whole, std::type_identity_t<Length> half) const {
+        return wholes * whole + halves * half;
+    }
 };
 
 struct Interval {
@@ -39,7 +41,9 @@ struct BoxLayout {
     Reach reversedX;
     Reach reversedY;
 
-    constexpr int SeenType(size_t group) const { return typeInGroup[group] < 0 ? -typeInGroup[group] : typeInGroup[group]; }
+    constexpr int SeenType(size_t group) const {
+        return typeInGroup[group] < 0 ? -typeInGroup[group] : typeInGroup[group];
+    }
 };
 
 inline constexpr auto kBoxLayouts = [] {

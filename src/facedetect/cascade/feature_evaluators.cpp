@@ -110,7 +110,8 @@ inline uint32_t BoxBin(uint32_t sum, int32_t signedNorm, int shift, int32_t scal
     const auto normalised = static_cast<int32_t>(sum * static_cast<uint32_t>(signedNorm));
     const auto shifted = static_cast<uint32_t>(normalised >> shift);
     const auto value = static_cast<int32_t>(shifted * static_cast<uint32_t>(scaleGain));
-    return static_cast<uint32_t>(std::clamp(value >> kBoxBinShift, -kBoxLutSize / 2, kBoxLutSize / 2 - 1) + kBoxLutSize / 2);
+    return static_cast<uint32_t>(std::clamp(value >> kBoxBinShift, -kBoxLutSize / 2, kBoxLutSize / 2 - 1) +
+                                 kBoxLutSize / 2);
 }
 
 // A box feature as it lies in the window: the layout of another type, or its negative.
@@ -145,34 +146,53 @@ template <int kType, int kGroup>
 int32_t EvaluateBoxes(const FdEvalContext& context, const WeakFeature& record) {
     const auto& feature = static_cast<const BoxFeature&>(record);
     const PlacedBoxes boxes = Place(context, feature, kType, kGroup);
-    const uint32_t sum = SumOfLayout<LayoutOfType(kType).SeenType(kGroup)>(context.integral + boxes.anchor, boxes.extents);
-    return context.lutBase[feature.lut + BoxBin(sum, boxes.sign * context.varianceNorm, boxes.shift, context.scaleGain)];
+    const uint32_t sum =
+        SumOfLayout<LayoutOfType(kType).SeenType(kGroup)>(context.integral + boxes.anchor, boxes.extents);
+    return context
+        .lutBase[feature.lut + BoxBin(sum, boxes.sign * context.varianceNorm, boxes.shift, context.scaleGain)];
 }
 
-template <int kType>
-size_t Sift(const FdEvalContext& context, const BoxFeature& feature, const PlacedBoxes& placed,
-            std::span<SiftedWindow> windows) {
-    // Copies, which the stores to `windows` cannot be taken to change.
-    const PlacedBoxes boxes = placed;
-    const uint32_t* integral = context.integral;
-    const int16_t* lut = context.lutBase + feature.lut;
-    const int32_t scaleGain = context.scaleGain;
-    const int32_t threshold = feature.threshold;
-
+size_t SiftWith(auto valueOf, MissRule rule, std::span<SiftedWindow> windows) {
     SiftedWindow* kept = windows.data();
     for (const SiftedWindow& window : windows) {
-        const uint32_t boxSum = SumOfLayout<kType>(integral + (boxes.anchor + window.offset), boxes.extents);
-        const int32_t sum = window.sum + lut[BoxBin(boxSum, boxes.sign * window.norm, boxes.shift, scaleGain)];
+        const int32_t value = valueOf(window);
+        const int32_t missed = window.sum + value < rule.threshold;
+        const int32_t sum = window.sum + value + missed * (rule.credit - value);
+        const int32_t misses = window.misses + missed;
         *kept = window;
         kept->sum = sum;
-        kept += sum >= threshold;
+        kept->misses = static_cast<uint16_t>(misses);
+        kept += misses <= rule.allowed;
     }
     return static_cast<size_t>(kept - windows.data());
 }
 
+template <int kType>
+size_t SiftByBoxes(const FdEvalContext& context, const BoxFeature& feature, const PlacedBoxes& boxes, MissRule rule,
+                   std::span<SiftedWindow> windows) {
+    // Copies, which the stores to `windows` cannot be taken to change.
+    const auto valueOf = [boxes, integral = context.integral, lut = context.lutBase + feature.lut,
+                          scaleGain = context.scaleGain](const SiftedWindow& window) {
+        const uint32_t sum = SumOfLayout<kType>(integral + (boxes.anchor + window.offset), boxes.extents);
+        return lut[BoxBin(sum, boxes.sign * window.norm, boxes.shift, scaleGain)];
+    };
+    return SiftWith(valueOf, rule, windows);
+}
+
+// Few windows get as far as the census records, so the plain evaluator serves.
+size_t SiftByCensus(FdEvalContext context, const WeakFeature& record, MissRule rule, std::span<SiftedWindow> windows) {
+    const FeatureEvaluator evaluate = (*context.featureTable)[record.type];
+    const ptrdiff_t origin = context.integralOrigin;
+    const auto valueOf = [&](const SiftedWindow& window) {
+        context.integralOrigin = origin + window.offset;
+        return evaluate(context, record);
+    };
+    return SiftWith(valueOf, rule, windows);
+}
+
 template <int... kLayout>
 constexpr auto MakeSifters(std::integer_sequence<int, kLayout...>) {
-    return std::array{Sift<kCensusTypeCount + kLayout>...};
+    return std::array{SiftByBoxes<kCensusTypeCount + kLayout>...};
 }
 
 template <int kType, int kGroup>
@@ -199,11 +219,14 @@ constexpr std::array<FeatureGroupTable, kFeatureGroupCount> MakeGroups(std::inte
 constinit const std::array<FeatureGroupTable, kFeatureGroupCount> kFeatureGroups =
     MakeGroups(std::make_integer_sequence<int, kFeatureGroupCount>{});
 
-size_t SiftByBoxes(const FdEvalContext& context, const BoxFeature& feature, std::span<SiftedWindow> windows) {
+size_t SiftByRecord(const FdEvalContext& context, const WeakFeature& record, MissRule rule,
+                    std::span<SiftedWindow> windows) {
+    if (record.type < kCensusTypeCount) return SiftByCensus(context, record, rule, windows);
+    const auto& feature = static_cast<const BoxFeature&>(record);
     static constexpr auto kSifters = MakeSifters(std::make_integer_sequence<int, kBoxLayouts.size()>{});
     const auto group = static_cast<size_t>(context.featureTable - kFeatureGroups.data());
     const PlacedBoxes boxes = Place(context, feature, feature.type, group);
-    return kSifters[static_cast<size_t>(boxes.type - kCensusTypeCount)](context, feature, boxes, windows);
+    return kSifters[static_cast<size_t>(boxes.type - kCensusTypeCount)](context, feature, boxes, rule, windows);
 }
 
 }  // namespace zel::facedetect

@@ -39,15 +39,24 @@ struct FdEvalContext {
 inline constexpr int kFeatureGroupCount = 8;
 extern const std::array<FeatureGroupTable, kFeatureGroupCount> kFeatureGroups;
 
-// One of many windows of the same size that go through a cascade's first records together.
+// One of many windows of the same size that go through a cascade together.
 struct SiftedWindow {
     int32_t offset;  // integral entries from the context's window to this one
     int32_t norm;    // in place of the context's
     int32_t sum;
-    uint32_t index;  // the caller's
+    uint16_t index;  // the caller's
+    uint16_t misses;
 };
 
-// Adds a record's value to the sum of every window. Returns how many reach its threshold; they move to the front.
-size_t SiftByBoxes(const FdEvalContext& context, const BoxFeature& feature, std::span<SiftedWindow> windows);
+// What becomes of a window that misses a record's threshold.
+struct MissRule {
+    int32_t threshold;
+    int32_t allowed;  // misses in all, this one included
+    int32_t credit;   // added to its sum in place of the record's value
+};
+
+// Adds a record's value to the sum of every window. Returns how many stay in the cascade; they move to the front.
+size_t SiftByRecord(const FdEvalContext& context, const WeakFeature& record, MissRule rule,
+                    std::span<SiftedWindow> windows);
 
 }  // namespace zel::facedetect

@@ -45,11 +45,18 @@ int32_t CascadeEvaluate(const FdEvalContext& context, Cascade cascade) {
 }
 
 std::span<SiftedWindow> CascadeSift(const FdEvalContext& context, Cascade cascade, std::span<SiftedWindow> windows) {
-    const CascadeStage& boxes = cascade.stages().front();
-    const uint32_t count = std::min(StrictRecords(cascade.model()), boxes.count);
-    for (uint32_t index = 0; index < count && !windows.empty(); ++index) {
-        const auto& feature = static_cast<const BoxFeature&>(cascade.Record(boxes, index));
-        windows = windows.first(SiftByBoxes(context, feature, windows));
+    const uint32_t strictRecords = StrictRecords(cascade.model());
+    const int32_t allowedMisses = std::max(AllowedMisses(context, cascade.model()), 0);
+    int32_t previousThreshold = 0;
+    uint32_t recordsDone = 0;
+    for (const CascadeStage& stage : cascade.stages()) {
+        for (uint32_t index = 0; index < stage.count && !windows.empty(); ++index) {
+            const WeakFeature& record = cascade.Record(stage, index);
+            const int32_t allowed = recordsDone++ < strictRecords ? 0 : allowedMisses;
+            const MissRule rule{record.threshold, allowed, record.threshold - previousThreshold};
+            windows = windows.first(SiftByRecord(context, record, rule, windows));
+            previousThreshold = record.threshold;
+        }
     }
     return windows;
 }

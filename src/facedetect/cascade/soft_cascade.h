@@ -14,8 +14,8 @@ inline constexpr int32_t kCascadeRejected = -1;
 // With a miss tolerance, a window that has passed the first eighth of the records may miss a few thresholds.
 int32_t CascadeEvaluate(const FdEvalContext& context, Cascade cascade);
 
-// Runs the records that may never be missed on many windows, whose sums start at 0. Returns the front of `windows`,
-// which then holds all that CascadeEvaluate might accept, in their order.
+// Runs the cascade on many windows, whose sums and misses start at 0. Returns the front of `windows`,
+// which then holds all that CascadeEvaluate accepts, in their order.
 std::span<SiftedWindow> CascadeSift(const FdEvalContext& context, Cascade cascade, std::span<SiftedWindow> windows);
 
 }  // namespace zel::facedetect

@@ -47,10 +47,10 @@ void ScreenWindows(WindowContext context, std::span<const Point> corners, PoseMa
     const int32_t side = context.windowPixels();
     WindowList usable;
     size_t count = 0;
-    for (uint32_t i = 0; i < corners.size(); ++i) {
+    for (uint16_t i = 0; i < corners.size(); ++i) {
         passed[i] = 0;
         const int32_t norm = VarianceNorm(context, Rect::At(corners[i], {side, side}));
-        usable[count] = {static_cast<int32_t>(corners[i].y * context.integral.stride + corners[i].x), norm, 0, i};
+        usable[count] = {static_cast<int32_t>(corners[i].y * context.integral.stride + corners[i].x), norm, 0, i, 0};
         count += norm != kNoNorm;
     }
 
@@ -58,6 +58,7 @@ void ScreenWindows(WindowContext context, std::span<const Point> corners, PoseMa
     for (size_t bin = 0; bin < kModelsByAngleBin.size(); ++bin) {
         const PoseMask bit = PoseMask{1} << bin;
         if (!(wanted & bit) || !kModelsByAngleBin[bin].frontal.exists()) continue;
+        context.roll = WrapDegrees(static_cast<int32_t>(bin) * 360 / kAngleBinCount);
         std::copy_n(usable.begin(), count, windows.begin());
         Screen(context, kModelsByAngleBin[bin].frontal, std::span(windows).first(count), bit, passed);
     }

@@ -1,7 +1,7 @@
 // A fast first look at many face windows at once, which spares FdClassifyWindow nearly all of its calls.
 //
 // One window at a time, a cascade spends its time on placing features and on branches that cannot be predicted. Here
-// each leading record is placed once and applied to all the windows that are left, without a branch.
+// each box record is placed once and applied to all the windows that are left, without a branch.
 #pragma once
 
 #include <cstdint>

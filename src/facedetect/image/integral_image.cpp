@@ -43,7 +43,8 @@ template <typename Tag>
 hn::Vec<Tag> RunningSums(Tag tag, hn::Vec<Tag> values) {
     values += hn::ShiftLeftLanes<1>(tag, values);
     values += hn::ShiftLeftLanes<2>(tag, values);
-    if constexpr (hn::MaxLanes(Tag{}) == 8) values += hn::ConcatLowerLower(tag, hn::Broadcast<3>(values), hn::Zero(tag));
+    if constexpr (hn::MaxLanes(Tag{}) == 8)
+        values += hn::ConcatLowerLower(tag, hn::Broadcast<3>(values), hn::Zero(tag));
     return values;
 }
 
