@@ -12,9 +12,13 @@
 
 namespace zel {
 
-ZelStatus WorkerThread::Start() {
+ZelStatus WorkerThread::Start(size_t stackBytes) {
     assert(!started_);
-    started_ = pthread_create(&thread_, nullptr, MT2_main, this) == 0;
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) != 0) return ZEL_FAIL;
+    if (stackBytes != 0) pthread_attr_setstacksize(&attributes, stackBytes);  // If it is refused, the default holds.
+    started_ = pthread_create(&thread_, &attributes, MT2_main, this) == 0;
+    pthread_attr_destroy(&attributes);
     return started_ ? ZEL_OK : ZEL_FAIL;
 }
 

@@ -21,8 +21,8 @@ public:
     WorkerThread& operator=(const WorkerThread&) = delete;
     ~WorkerThread() { static_cast<void>(Join()); }
 
-    // ZEL_FAIL when the system has no thread to give.
-    ZelStatus Start();
+    // ZEL_FAIL when the system has no thread to give. A stack size of 0 leaves the choice to the system.
+    ZelStatus Start(size_t stackBytes = 0);
 
     // Posts a procedure, in place of one that has not begun. False, and nothing posted, while one is running.
     bool Run(Procedure procedure, void* argument);

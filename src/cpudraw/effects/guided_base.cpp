@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/fixed_point.h"
+#include "cpudraw/imaging/bands.h"
 #include "cpudraw/imaging/box_blur.h"
 #include "cpudraw/imaging/window_sums.h"
 
@@ -22,15 +23,14 @@ struct LinearFit {
     OwnedPlane<uint8_t> offset;
 };
 
-Result<LinearFit> FitWindows(Allocator& allocator, Channel<const uint8_t> luma, int32_t kernel, uint32_t epsilon) {
-    LinearFit fit;
-    ZEL_TRY_ASSIGN(fit.slope, OwnedPlane<uint8_t>::Create(allocator, luma.size()));
-    ZEL_TRY_ASSIGN(fit.offset, OwnedPlane<uint8_t>::Create(allocator, luma.size()));
-    ZEL_TRY_ASSIGN(auto values, WindowSums::Create(allocator, luma, kernel));
-    ZEL_TRY_ASSIGN(auto squares, WindowSums::Create(allocator, luma, kernel, WindowSums::Term::kSquare));
+ZelStatus FitRows(Allocator& allocator, Channel<const uint8_t> luma, int32_t kernel, uint32_t epsilon, int32_t firstRow,
+                  int32_t endRow, const LinearFit& fit) {
+    using enum WindowSums::Term;
+    ZEL_TRY_ASSIGN(auto values, WindowSums::Create(allocator, luma, kernel, kValue, firstRow));
+    ZEL_TRY_ASSIGN(auto squares, WindowSums::Create(allocator, luma, kernel, kSquare, firstRow));
 
     const uint32_t area = kernel * kernel;
-    for (int32_t y = 0; y < luma.height; ++y) {
+    for (int32_t y = firstRow; y < endRow; ++y) {
         const WindowSums::Row sums = values.NextRow();
         const WindowSums::Row sumsOfSquares = squares.NextRow();
         uint8_t* slope = fit.slope.view().Row(y);
@@ -42,6 +42,17 @@ Result<LinearFit> FitWindows(Allocator& allocator, Channel<const uint8_t> luma, 
             offset[x] = static_cast<uint8_t>(mean * epsilon / (variance + epsilon));
         }
     }
+    return ZEL_OK;
+}
+
+Result<LinearFit> FitWindows(Allocator& allocator, Channel<const uint8_t> luma, int32_t kernel, uint32_t epsilon) {
+    LinearFit fit;
+    ZEL_TRY_ASSIGN(fit.slope, OwnedPlane<uint8_t>::Create(allocator, luma.size()));
+    ZEL_TRY_ASSIGN(fit.offset, OwnedPlane<uint8_t>::Create(allocator, luma.size()));
+    const auto fitRows = [&](int32_t firstRow, int32_t endRow) {
+        return FitRows(allocator, luma, kernel, epsilon, firstRow, endRow, fit);
+    };
+    ZEL_TRY(TryEachBand(luma.height, HeavyBandRows(luma.width), fitRows));
     return fit;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cpudraw/imaging/bands.h"
 #include "cpudraw/imaging/box_blur.h"
 #include "cpudraw/imaging/window_sums.h"
 
@@ -36,6 +37,26 @@ uint32_t Texture(uint32_t luma, uint32_t sum, uint32_t sumOfSquares) {
     return std::min((squaredDifferences * kTextureGainQ10) >> 10, 255u);
 }
 
+ZelStatus WeighRows(Allocator& allocator, const ZelImage& reduced, const SkinModelQ10& model, int32_t firstRow,
+                    int32_t endRow, Plane<uint8_t> mask) {
+    using enum WindowSums::Term;
+    const Channel<uint8_t> luma = ChannelsOf(reduced).y;
+    const YuvPixels pixels(reduced);
+    ZEL_TRY_ASSIGN(auto values, WindowSums::Create(allocator, luma, kTextureWindow, kValue, firstRow));
+    ZEL_TRY_ASSIGN(auto squares, WindowSums::Create(allocator, luma, kTextureWindow, kSquare, firstRow));
+    for (int32_t y = firstRow; y < endRow; ++y) {
+        const WindowSums::Row sums = values.NextRow();
+        const WindowSums::Row sumsOfSquares = squares.NextRow();
+        uint8_t* row = mask.Row(y);
+        for (int32_t x = 0; x < luma.width; ++x) {
+            const Yuv color = pixels.At(x, y);
+            const uint32_t plainness = 255 - Texture(color.y, sums[x], sumsOfSquares[x]);
+            row[x] = static_cast<uint8_t>((plainness * SkinColorWeight(color, model)) >> 8);
+        }
+    }
+    return ZEL_OK;
+}
+
 }  // namespace
 
 SkinModelQ10::SkinModelQ10(const SkinToneModel& model)
@@ -57,23 +78,12 @@ uint8_t SkinColorWeight(Yuv color, const SkinModelQ10& model) {
 
 Result<OwnedPlane<uint8_t>> CreateSkinMask(Allocator& allocator, const ZelImage& reduced, const SkinToneModel& model) {
     if (!IsSemiPlanar(reduced.format) && reduced.format != ZEL_IMG_YUYV) return ZEL_INVALID_ARG;
-    const Channel<uint8_t> luma = ChannelsOf(reduced).y;
-    const YuvPixels pixels(reduced);
-    ZEL_TRY_ASSIGN(auto mask, OwnedPlane<uint8_t>::Create(allocator, luma.size()));
-    ZEL_TRY_ASSIGN(auto values, WindowSums::Create(allocator, luma, kTextureWindow));
-    ZEL_TRY_ASSIGN(auto squares, WindowSums::Create(allocator, luma, kTextureWindow, WindowSums::Term::kSquare));
-
+    ZEL_TRY_ASSIGN(auto mask, OwnedPlane<uint8_t>::Create(allocator, SizeOf(reduced)));
     const SkinModelQ10 fixedModel(model);
-    for (int32_t y = 0; y < luma.height; ++y) {
-        const WindowSums::Row sums = values.NextRow();
-        const WindowSums::Row sumsOfSquares = squares.NextRow();
-        uint8_t* row = mask.view().Row(y);
-        for (int32_t x = 0; x < luma.width; ++x) {
-            const Yuv color = pixels.At(x, y);
-            const uint32_t plainness = 255 - Texture(color.y, sums[x], sumsOfSquares[x]);
-            row[x] = static_cast<uint8_t>((plainness * SkinColorWeight(color, fixedModel)) >> 8);
-        }
-    }
+    const auto weighRows = [&](int32_t firstRow, int32_t endRow) {
+        return WeighRows(allocator, reduced, fixedModel, firstRow, endRow, mask.view());
+    };
+    ZEL_TRY(TryEachBand(reduced.height, HeavyBandRows(reduced.width), weighRows));
     ZEL_TRY(BoxBlurGray(allocator, mask.view(), kMaskBlurKernel, mask.view()));
     return mask;
 }

@@ -15,7 +15,7 @@
 namespace zel::cpudraw {
 namespace {
 
-constexpr int32_t kBandRows = 16;
+constexpr int32_t kBandRows = 64;              // Each band widens its first rows of the maps anew.
 constexpr int32_t kLargestLookGain = 1 << 20;  // Keeps the look's products within 32 bits.
 constexpr int32_t kNeutralShadeQ10 = 1020;
 
@@ -34,26 +34,32 @@ struct FrameChannels {
 
 struct BlurLayers {
     OwnedPlane<uint8_t> smallLuma;
-    OwnedPlane<uint8_t> mediumLuma;  // Only the 3D look needs it.
+    OwnedPlane<uint8_t> mediumLuma;  // Only the 3D look needs it, so it covers no more than `mediumArea`.
+    Rect mediumArea;
     std::array<OwnedPlane<uint8_t>, 2> chroma;
 };
 
 Result<BlurLayers> BlurFrame(const SmoothingToningTuning& tuning, Allocator& allocator, const FrameChannels& frame,
-                             bool withLook) {
+                             const Rect& lookArea) {
     struct BlurTask {
         Channel<const uint8_t> source;
-        float kernelWeight;
+        int32_t kernel;
         OwnedPlane<uint8_t>* layer;
     };
+    const auto kernelOf = [&](float weight) { return SaturatingCast(weight * frame.luma.size().shorterSide()) | 1; };
 
     BlurLayers layers;
     StaticVector<BlurTask, 4> tasks;
-    tasks.push_back({frame.luma, tuning.Smoothing_Still_Sharpening_BlurYsmall_Weight, &layers.smallLuma});
-    if (withLook) {
-        tasks.push_back({frame.luma, tuning.Smoothing_Still_Sharpening_BlurYmedium_Weight, &layers.mediumLuma});
+    tasks.push_back({frame.luma, kernelOf(tuning.Smoothing_Still_Sharpening_BlurYsmall_Weight), &layers.smallLuma});
+    if (!lookArea.empty()) {
+        const int32_t kernel = kernelOf(tuning.Smoothing_Still_Sharpening_BlurYmedium_Weight);
+        const int32_t reach = std::clamp(kernel / 2, 0, kLongestImageSide);
+        layers.mediumArea = Intersection(lookArea.GrownBy(reach, reach), frame.luma.bounds());
+        tasks.push_back({frame.luma.Crop(layers.mediumArea), kernel, &layers.mediumLuma});
     }
-    tasks.push_back({frame.chroma[0], tuning.Smoothing_Still_Sharpening_BlurUV_Weight, &layers.chroma[0]});
-    tasks.push_back({frame.chroma[1], tuning.Smoothing_Still_Sharpening_BlurUV_Weight, &layers.chroma[1]});
+    const int32_t chromaKernel = kernelOf(tuning.Smoothing_Still_Sharpening_BlurUV_Weight);
+    tasks.push_back({frame.chroma[0], chromaKernel, &layers.chroma[0]});
+    tasks.push_back({frame.chroma[1], chromaKernel, &layers.chroma[1]});
     for (const BlurTask& task : tasks) {
         ZEL_TRY_ASSIGN(*task.layer, OwnedPlane<uint8_t>::Create(allocator, task.source.size()));
     }
@@ -61,11 +67,10 @@ Result<BlurLayers> BlurFrame(const SmoothingToningTuning& tuning, Allocator& all
     // Every worker takes its own rows of each layer.
     const auto blurTaskWorker = [&](int worker) {
         for (const BlurTask& task : tasks) {
-            const int32_t kernel = SaturatingCast(task.kernelWeight * frame.luma.size().shorterSide()) | 1;
             const auto rowOf = [&](int index) { return task.source.height * index / kDrawThreadCount; };
             const Rect rows = Rect::FromEdges(0, rowOf(worker), task.source.width, rowOf(worker + 1));
             const auto destination = Channel<uint8_t>::Of(task.layer->view().Crop(rows));
-            ZEL_TRY(BoxBlurRows(allocator, task.source, kernel, rows.y, destination));
+            ZEL_TRY(BoxBlurRows(allocator, task.source, task.kernel, rows.y, destination));
         }
         return ZEL_OK;
     };
@@ -155,12 +160,13 @@ private:
     void AddLook(int32_t y) {
         const MapSampler::Row look = look_.RowAt(y);
         const uint8_t* small = shared_->layers.smallLuma.view().Row(y);
-        const uint8_t* medium = shared_->layers.mediumLuma.view().Row(y);
+        const Point mediumOrigin = shared_->layers.mediumArea.origin();
+        const uint8_t* medium = shared_->layers.mediumLuma.view().Row(y - mediumOrigin.y);
         const Channel<uint8_t> luma = shared_->frame.luma;
         const LookShader& shader = shared_->shader;
         for (int32_t x = shared_->lookArea.x, end = shared_->lookArea.right(); x < end; ++x) {
             uint8_t& value = luma.At(x, y);
-            value = MoveTowards(value, shader.Shade(value, small[x], medium[x]), look[x]);
+            value = MoveTowards(value, shader.Shade(value, small[x], medium[x - mediumOrigin.x]), look[x]);
         }
     }
 
@@ -224,7 +230,7 @@ ZelStatus SmoothSkinMultiThreaded(const SmoothingToningTuning& tuning, Allocator
     ZEL_TRY_ASSIGN(const BlendTables maskTables, BuildBlendTables(allocator, SizeOf(frame), maps.skinMask.size()));
     const Rect lookArea = levelTables.Reach(PaintedBox(maps.look));
 
-    ZEL_TRY_ASSIGN(const BlurLayers layers, BlurFrame(tuning, allocator, channels, !lookArea.empty()));
+    ZEL_TRY_ASSIGN(const BlurLayers layers, BlurFrame(tuning, allocator, channels, lookArea));
     return BlendFrame(allocator, {channels, maps, levelTables, maskTables, layers, lookArea,
                                   LookShader(tuning.Still_Sharpening_Details_Max_3DLook)});
 }

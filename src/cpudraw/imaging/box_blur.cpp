@@ -4,6 +4,7 @@
 
 #include "common/fixed_point.h"
 #include "common/image.h"
+#include "cpudraw/imaging/bands.h"
 #include "cpudraw/imaging/constant_step.h"
 #include "cpudraw/imaging/window_sums.h"
 
@@ -16,6 +17,10 @@ constexpr int kClippedBits = 20;
 
 // Beyond this side the reciprocal is 0.
 constexpr int32_t kLargestClampedKernel = 2895;
+
+bool IsClampedKernel(int32_t kernel) {
+    return kernel % 2 == 1 && kernel <= kLargestClampedKernel;
+}
 
 // The sums of a window that is cut by the image's border, over an image that is overwritten from the top.
 class ClippedWindow {
@@ -94,12 +99,19 @@ ZelStatus BoxBlurStrided(Allocator& allocator, Channel<const uint8_t> source, in
                          Channel<uint8_t> destination) {
     if (!source.data || !destination.data || source.data == destination.data) return ZEL_INVALID_ARG;
     if (source.size() != destination.size()) return ZEL_INVALID_ARG;
-    return BoxBlurRows(allocator, source, kernel, 0, destination);
+    if (!IsClampedKernel(kernel)) return ZEL_INVALID_ARG;
+
+    // Each band sums a whole window before its first row.
+    const int32_t bandRows = std::max(LightBandRows(source.width), 2 * kernel);
+    return TryEachBand(source.height, bandRows, [&](int32_t firstRow, int32_t endRow) {
+        return BoxBlurRows(allocator, source, kernel, firstRow,
+                           destination.Crop(Rect::FromEdges(0, firstRow, source.width, endRow)));
+    });
 }
 
 ZelStatus BoxBlurRows(Allocator& allocator, Channel<const uint8_t> source, int32_t kernel, int32_t firstRow,
                       Channel<uint8_t> destination) {
-    if (kernel % 2 != 1 || kernel > kLargestClampedKernel) return ZEL_INVALID_ARG;
+    if (!IsClampedKernel(kernel)) return ZEL_INVALID_ARG;
     if (kernel == 1 || destination.empty()) {
         CopyChannel(source.Crop(Rect::At({0, firstRow}, destination.size())), destination);
         return ZEL_OK;

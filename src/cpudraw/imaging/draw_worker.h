@@ -12,12 +12,15 @@ namespace zel::cpudraw {
 // How many threads share the work on a whole frame.
 inline constexpr int kDrawThreadCount = 8;
 
+// The C library keeps stacks this small for the next threads, where it would unmap ones of its default size.
+inline constexpr size_t kDrawStackBytes = 1 << 20;
+
 using DrawWorker = WorkerThread;
 
 // ZEL_NO_SYSTEM_RESOURCES without memory, ZEL_FAIL without a thread. Its owner joins it.
 inline Result<Owned<DrawWorker>> DrawWorkerStart(Allocator& allocator) {
     ZEL_TRY_ASSIGN(Owned<DrawWorker> worker, New<DrawWorker>(allocator));
-    ZEL_TRY(worker->Start());
+    ZEL_TRY(worker->Start(kDrawStackBytes));
     return worker;
 }
 

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "common/plane.h"
+#include "cpudraw/imaging/bands.h"
 
 namespace zel::cpudraw {
 
@@ -27,19 +28,21 @@ struct MaskWalk {
     static constexpr int kLargestShift = 8;
     static constexpr int32_t kRunLength = 1 << kLargestShift;
 
-    // Calls `visit(Point start, std::span<const uint8_t> weights)` for runs along every `rowStep`-th row.
+    // Calls `visit(Point start, std::span<const uint8_t> weights)` for runs along every row, or with a `rowStep` of 2
+    // every other one. The rows of a large region are visited on several threads at once.
     template <typename Visit>
-    void ForEachRun(Visit visit, int32_t rowStep = 1) const {
+    void ForEachRun(const Visit& visit, int32_t rowStep = 1) const {
         const int32_t width = region.width >> shift << shift;
-        const int32_t height = region.height >> shift << shift;
-        std::array<uint8_t, kRunLength> buffer;
-        for (int32_t y = 0; y < height; y += rowStep) {
-            for (int32_t x = 0; x < width; x += kRunLength) {
-                const std::span<uint8_t> weights = std::span(buffer).first(std::min(kRunLength, width - x));
-                Expand({x, y}, weights);
-                visit(region.origin() + Point{x, y}, std::span<const uint8_t>(weights));
+        ForEachBand(region.height >> shift << shift, LightBandRows(width), [&](int32_t firstRow, int32_t endRow) {
+            std::array<uint8_t, kRunLength> buffer;
+            for (int32_t y = firstRow; y < endRow; y += rowStep) {
+                for (int32_t x = 0; x < width; x += kRunLength) {
+                    const std::span<uint8_t> weights = std::span(buffer).first(std::min(kRunLength, width - x));
+                    Expand({x, y}, weights);
+                    visit(region.origin() + Point{x, y}, std::span<const uint8_t>(weights));
+                }
             }
-        }
+        });
     }
 
 private:

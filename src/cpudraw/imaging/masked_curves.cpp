@@ -82,9 +82,9 @@ ZelStatus ApplyCurvesMasked(const ZelImage& frame, const Rect& rect, const YuvCu
     // A mask of the frame's own size is taken as it is.
     using enum MaskWalk::LastCellRow;
     const MaskWalk walk{mask, shift, region, shift < ChromaShiftX(frame.format) ? kLevel : kRepeatsPrevious};
-    std::array<uint8_t, MaskWalk::kRunLength> buffer;
     walk.ForEachRun([&](Point start, Weights weights) {
         if (IsBlank(weights)) return;
+        std::array<uint8_t, MaskWalk::kRunLength> buffer;
         const std::span<uint8_t> damped = std::span(buffer).first(weights.size());
         const uint8_t* luma = &channels.y.At(start.x, start.y);
         for (size_t i = 0; i < weights.size(); ++i) {

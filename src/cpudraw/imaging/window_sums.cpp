@@ -1,15 +1,31 @@
 #include "cpudraw/imaging/window_sums.h"
 
+#include <hwy/highway.h>
+
 #include <algorithm>
-#include <numeric>
 
 #include "cpudraw/imaging/constant_step.h"
 
 namespace zel::cpudraw {
 
+namespace hn = hwy::HWY_NAMESPACE;
+
+// Each group of four is summed within its vector, so only one addition in four waits for the one before.
 void RunningTotals(std::span<const uint32_t> values, std::span<uint32_t> totals) {
+    constexpr size_t kLanes = 4;
+    constexpr hn::FixedTag<uint32_t, kLanes> kTag;
     totals[0] = 0;
-    std::inclusive_scan(values.begin(), values.end(), totals.begin() + 1);
+    auto before = hn::Zero(kTag);
+    size_t done = 0;
+#pragma GCC unroll 2
+    for (; done + kLanes <= values.size(); done += kLanes) {
+        auto group = hn::LoadU(kTag, &values[done]);
+        group = hn::Add(group, hn::ShiftLeftLanes<1>(kTag, group));
+        group = hn::Add(group, hn::ShiftLeftLanes<2>(kTag, group));
+        hn::StoreU(hn::Add(before, group), kTag, &totals[done + 1]);
+        before = hn::Add(before, hn::Broadcast<kLanes - 1>(group));
+    }
+    for (; done < values.size(); ++done) totals[done + 1] = totals[done] + values[done];
 }
 
 Result<WindowSums> WindowSums::Create(Allocator& allocator, Channel<const uint8_t> source, int32_t side, Term term,

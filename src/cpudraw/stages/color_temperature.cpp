@@ -1,6 +1,7 @@
 // Scales the red, green and blue of every pixel; the brightness follows the gains.
 #include "common/image.h"
 #include "common/tint.h"
+#include "cpudraw/imaging/bands.h"
 #include "cpudraw/imaging/color_runs.h"
 #include "cpudraw/stages/stages.h"
 
@@ -49,7 +50,9 @@ ZelStatus RunColorTemperature(const StageContext& context) {
 
     const Rgb gains = TintGains(context.params.ctemp);
     const auto tintRun = ChromaShiftX(frame.format) ? TintRun<2> : TintRun<1>;
-    RecolorRows(frame, 0, frame.height, [&](ColorRun& run) { tintRun(gains, run); });
+    ForEachBand(frame.height, LightBandRows(frame.width), [&](int32_t firstRow, int32_t endRow) {
+        RecolorRows(frame, firstRow, endRow, [&](ColorRun& run) { tintRun(gains, run); });
+    });
     return ZEL_OK;
 }
 

@@ -4,6 +4,7 @@
 #include "cpudraw/effects/level_map.h"
 #include "cpudraw/effects/skin_distance.h"
 #include "cpudraw/effects/toning_tables.h"
+#include "cpudraw/imaging/bands.h"
 #include "cpudraw/imaging/box_blur.h"
 #include "cpudraw/imaging/masked_curves.h"
 #include "cpudraw/imaging/resample.h"
@@ -74,12 +75,14 @@ void WeighLevels(const SkinWeigher& weigher, const ZelImage& reduced, Plane<uint
     const YuvPixels pixels(reduced);
     const int32_t factor = reduced.width / map.width;
     const bool packed = !IsSemiPlanar(reduced.format);  // There a pair of pixels has the luma of its first.
-    for (int32_t y = 0; y < map.height; ++y) {
-        for (int32_t x = 0; x < map.width; ++x) {
-            const Yuv color = pixels.At(packed ? (factor * x) & ~1 : factor * x, factor * y);
-            map.At(x, y) = static_cast<uint8_t>((weigher.Weigh(color) * map.At(x, y)) >> 8);
+    ForEachBand(map.height, HeavyBandRows(map.width), [&](int32_t firstRow, int32_t endRow) {
+        for (int32_t y = firstRow; y < endRow; ++y) {
+            for (int32_t x = 0; x < map.width; ++x) {
+                const Yuv color = pixels.At(packed ? (factor * x) & ~1 : factor * x, factor * y);
+                map.At(x, y) = static_cast<uint8_t>((weigher.Weigh(color) * map.At(x, y)) >> 8);
+            }
         }
-    }
+    });
 }
 
 Result<OwnedPlane<uint8_t>> CreateWeightMap(const StageContext& context) {

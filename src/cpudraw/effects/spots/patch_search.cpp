@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "common/trigonometry.h"
+#include "cpudraw/imaging/differences.h"
 
 namespace zel::cpudraw {
 namespace {
@@ -53,19 +54,6 @@ struct Overlap {
 
     int32_t left, top, right, bottom;
 };
-
-// Between two rectangles of one plane.
-int64_t SumOfDifferences(Plane<const uint8_t> bytes, Point first, Point second, Size size) {
-    int64_t total = 0;
-    for (int32_t y = 0; y < size.height; ++y) {
-        const uint8_t* a = bytes.Row(first.y + y) + first.x;
-        const uint8_t* b = bytes.Row(second.y + y) + second.x;
-        int32_t sum = 0;
-        for (int32_t x = 0; x < size.width; ++x) sum += std::abs(a[x] - b[x]);
-        total += sum;
-    }
-    return total;
-}
 
 int64_t BandCost(Plane<const uint8_t> luma, Plane<const uint8_t> chroma, Point first, Point second, Size size) {
     return SumOfDifferences(luma, first, second, size) +
