@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "common/face_geometry.h"
+#include "cpudraw/imaging/bands.h"
 #include "cpudraw/imaging/box_blur.h"
 #include "cpudraw/imaging/mask_walk.h"
 #include "cpudraw/imaging/masked_curves.h"
@@ -259,6 +260,18 @@ TEST_F(Imaging, PoolRunsEveryJobOnceAndDropsThoseNeverRun) {
     EXPECT_EQ(pool.Submit([&] { visit(0, 1); }), ZEL_OK);
     created->reset();
     EXPECT_EQ(visits, std::vector<int>(1080, 1));
+}
+
+TEST_F(Imaging, BandsCoverEveryRowOnceAndReportAFailure) {
+    for (const int32_t rows : {0, 1, 6, 7, 1000}) {
+        std::vector<int> visits(rows);
+        const ZelStatus status = TryEachBand(rows, 6, [&](int32_t firstRow, int32_t endRow) {
+            for (int32_t y = firstRow; y < endRow; ++y) ++visits[y];
+            return firstRow == 600 ? ZEL_NO_SYSTEM_RESOURCES : ZEL_OK;
+        });
+        EXPECT_EQ(status, rows > 600 ? ZEL_NO_SYSTEM_RESOURCES : ZEL_OK);
+        EXPECT_EQ(visits, std::vector(rows, 1));
+    }
 }
 
 TEST_F(Imaging, WorkersAllRunOrNoneDoes) {

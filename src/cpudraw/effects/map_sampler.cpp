@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "common/fixed_point.h"
+#include "cpudraw/imaging/row_window.h"
 
 namespace zel::cpudraw {
 namespace {
 
 using Taps = BlendTables::Taps;
+using TapGroup = BlendTables::TapGroup;
 
 Result<Buffer<Taps>> BuildTaps(Allocator& allocator, int32_t frameLength, int32_t mapLength) {
     ZEL_TRY_ASSIGN(auto taps, Buffer<Taps>::Create(allocator, frameLength));
@@ -18,6 +20,22 @@ Result<Buffer<Taps>> BuildTaps(Allocator& allocator, int32_t frameLength, int32_
         taps[i] = {first, std::min(first + 1, mapLength - 1), static_cast<int16_t>(ToFixed(fraction, 10))};
     }
     return taps;
+}
+
+// From a map that is no wider than the frame, the taps of a group lie within one RowWindow.
+Result<Buffer<TapGroup>> GroupTaps(Allocator& allocator, std::span<const Taps> columns, int32_t mapWidth) {
+    const bool suits = mapWidth >= RowWindow::kBytes && static_cast<size_t>(mapWidth) <= columns.size();
+    ZEL_TRY_ASSIGN(auto groups, Buffer<TapGroup>::Create(allocator, suits ? columns.size() / RowWindow::kSamples : 0));
+    const Taps* taps = columns.data();
+    for (TapGroup& group : groups) {
+        group.origin = std::min(taps->first, mapWidth - RowWindow::kBytes);
+        for (int32_t i = 0; i < RowWindow::kSamples; ++i, ++taps) {
+            group.first[i] = static_cast<int16_t>(taps->first - group.origin);
+            group.second[i] = static_cast<int16_t>(taps->second - group.origin);
+            group.weightQ10[i] = taps->weightQ10;
+        }
+    }
+    return groups;
 }
 
 // How many of the taps have `tap` before `index`.
@@ -33,10 +51,31 @@ Rect BlendTables::Reach(const Rect& rect) const {
                            CountBefore(rows, &Taps::first, rect.bottom()));
 }
 
+void BlendTables::WidenPlainly(const uint8_t* mapRow, uint8_t* widened, size_t firstColumn) const {
+    for (size_t x = firstColumn; x < columns.size(); ++x) {
+        const Taps& taps = columns[x];
+        const int32_t first = mapRow[taps.first];
+        widened[x] = static_cast<uint8_t>(first + WeighQ10(mapRow[taps.second] - first, taps.weightQ10));
+    }
+}
+
+void BlendTables::Widen(const uint8_t* mapRow, uint8_t* widened) const {
+    const auto load = [](const auto& lanes) { return hn::LoadU(RowWindow::kSampleTag, lanes.data()); };
+    size_t x = 0;
+    for (const TapGroup& group : columnGroups) {
+        const RowWindow window(mapRow + group.origin);
+        StoreAsBytes(BetweenQ10(window.At(load(group.first)), window.At(load(group.second)), load(group.weightQ10)),
+                     widened + x);
+        x += RowWindow::kSamples;
+    }
+    WidenPlainly(mapRow, widened, x);
+}
+
 Result<BlendTables> BuildBlendTables(Allocator& allocator, Size frame, Size map) {
     BlendTables tables;
     ZEL_TRY_ASSIGN(tables.columns, BuildTaps(allocator, frame.width, map.width));
     ZEL_TRY_ASSIGN(tables.rows, BuildTaps(allocator, frame.height, map.height));
+    ZEL_TRY_ASSIGN(tables.columnGroups, GroupTaps(allocator, tables.columns.span(), map.width));
     return tables;
 }
 
@@ -56,14 +95,7 @@ MapSampler::Row MapSampler::RowAt(int32_t frameRow) {
 
 const uint8_t* MapSampler::Widened(int32_t mapRow) {
     uint8_t* const widened = widened_.view().Row(mapRow % 2);
-    if (std::exchange(heldRows_[mapRow % 2], mapRow) == mapRow) return widened;
-
-    const uint8_t* values = map_.Row(mapRow);
-    uint8_t* next = widened;
-    for (const Taps& taps : tables_->columns) {
-        const int32_t first = values[taps.first];
-        *next++ = static_cast<uint8_t>(first + (((values[taps.second] - first) * taps.weightQ10) >> 10));
-    }
+    if (std::exchange(heldRows_[mapRow % 2], mapRow) != mapRow) tables_->Widen(map_.Row(mapRow), widened);
     return widened;
 }
 

@@ -23,8 +23,21 @@ struct BlendTables {
         int16_t weightQ10;  // Of the second.
     };
 
+    // The taps of eight adjacent columns, as offsets from the map's column `origin`.
+    struct TapGroup {
+        int32_t origin;
+        std::array<int16_t, 8> first, second, weightQ10;
+    };
+
     Buffer<Taps> columns;
     Buffer<Taps> rows;
+    Buffer<TapGroup> columnGroups;  // The columns again, but for the last few. None if the map's width does not suit.
+
+    // Gives a row of the map the frame's width.
+    void Widen(const uint8_t* mapRow, uint8_t* widened) const;
+
+    // Its definition, without vectors, from `firstColumn` on.
+    void WidenPlainly(const uint8_t* mapRow, uint8_t* widened, size_t firstColumn = 0) const;
 
     // The frame's pixels that read some pixel of `rect` of the map.
     Rect Reach(const Rect& rect) const;

@@ -15,7 +15,7 @@
 namespace zel::cpudraw {
 namespace {
 
-constexpr int32_t kBandRows = 64;              // Each band widens its first rows of the maps anew.
+constexpr int32_t kBandRows = 32;              // Each band widens its first rows of the maps anew.
 constexpr int32_t kLargestLookGain = 1 << 20;  // Keeps the look's products within 32 bits.
 constexpr int32_t kNeutralShadeQ10 = 1020;
 

@@ -29,7 +29,8 @@ struct Bands {
 void DrainWithWorkers(Bands& bands) {
     std::array<DrawWorker, kDrawThreadCount - 1> workers;
     const int32_t wanted = std::min<int32_t>((bands.rows - 1) / bands.bandRows, workers.size());
-    for (int32_t i = 0; i < wanted && workers[i].Start(kDrawStackBytes) == ZEL_OK; ++i) workers[i].Run(Bands::Drain, &bands);
+    for (int32_t i = 0; i < wanted && workers[i].Start(kDrawStackBytes) == ZEL_OK; ++i)
+        workers[i].Run(Bands::Drain, &bands);
     Bands::Drain(&bands);
 }
 

@@ -37,6 +37,10 @@ struct ColorRun {
     Samples u, v;
 
     Plane<uint8_t> lumaRows() { return Plane<uint8_t>::Packed(luma.data(), pixels); }
+
+    // `part` is the run's place in the frame.
+    void Load(const YuvChannels& part);
+    void Store(const YuvChannels& part);
 };
 
 // Lets `recolor(ColorRun&)` change the luma rows from `firstRow` up to `endRow`, which cut no chroma row.
@@ -50,15 +54,11 @@ void RecolorRows(const ZelImage& frame, int32_t firstRow, int32_t endRow, Recolo
         for (int32_t x = 0; x < frame.width; x += ColorRun::kLength) {
             run.pixels = {std::min(ColorRun::kLength, frame.width - x), 1 << shiftY};
             run.samples = run.pixels.width >> shiftX;
+            const Channel<uint8_t> luma = channels.y.Crop(Rect::At({x, y}, run.pixels));
             const Rect chroma{x >> shiftX, y >> shiftY, run.samples, 1};
-            const std::pair<Channel<uint8_t>, Channel<uint8_t>> components[] = {
-                {channels.y.Crop(Rect::At({x, y}, run.pixels)), Channel<uint8_t>::Of(run.lumaRows())},
-                {channels.u.Crop(chroma), {run.u.data(), run.samples, 1}},
-                {channels.v.Crop(chroma), {run.v.data(), run.samples, 1}},
-            };
-            for (const auto& [inFrame, inRun] : components) CopyChannel(inFrame, inRun);
+            run.Load({luma, channels.u.Crop(chroma), channels.v.Crop(chroma)});
             recolor(run);
-            for (const auto& [inFrame, inRun] : components) CopyChannel(inRun, inFrame);
+            run.Store({luma, channels.u.Crop(chroma), channels.v.Crop(chroma)});
         }
     }
 }
