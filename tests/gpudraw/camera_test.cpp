@@ -222,6 +222,19 @@ TEST_F(Camera, VideoSmoothingKeepsTheLinesOfADarkFace) {
     EXPECT_LT(MeanShift(lined, smooth, line).y, kDepth / 3.0);
 }
 
+TEST_F(Camera, VideoSmoothingKeepsTheEyesOfASmallHazyFace) {
+    constexpr Portrait kSmall{.size = {160, 128}, .scale = 0.6};
+    Frame hazy(kSmall.Draw());
+    for (int y = 0; y < hazy.height(); ++y) {
+        for (int x = 0; x < hazy.width(); ++x) hazy.Y(x, y) = 64 + hazy.Y(x, y) / 4;
+    }
+    photo::Engine engine = Create(hazy, photo::kVideo);
+    const Frame smooth = Draw(engine, FaceLook(&FaceEffectConfig::sksm), hazy, kSettlingFrames, kSmall);
+    const Rect eye = Rect::At(kSmall.Map(204, 101), {}).GrownBy(4, 3);
+    EXPECT_NE(smooth, hazy);
+    EXPECT_GT(FineDetail(smooth, eye), 0.7 * FineDetail(hazy, eye));
+}
+
 TEST_F(Camera, FromTheThirdCallVideoReturnsThePreviousFrame) {
     photo::Engine engine = Create(frame_, photo::kVideo);
     const auto markOf = [](int call) { return static_cast<uint8_t>(20 + 40 * call); };

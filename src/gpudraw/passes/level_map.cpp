@@ -13,13 +13,17 @@ constexpr int kVideoBlurKernel = 5;
 constexpr int kStillBlurKernel = 9;
 constexpr int kBlurRounds = 2;
 
+// A face of this width, in texels of the working size, gets the whole edge contrast; smaller ones by their area.
+constexpr float kLargeFaceWidth = 72;
+constexpr float kLeastContrastShare = 0.1f;
+
 constexpr LandmarkRun kMouthPoints{kMouthLeft, 11};
 constexpr int kFewestMouthPoints = 4;
 
 struct Levels {
     float smoothing = 0;
     float toning = 0;
-    float look = 0;
+    float look = 0;  // Or, in video, the contrast share.
     float detail = 0;
 };
 
@@ -40,20 +44,33 @@ int BackgroundLevel(const CorrectionParams& params, uint8_t FaceEffectLevels::*l
     return sum / static_cast<int>(params.faces.size());
 }
 
-Levels BackgroundLevels(const CorrectionParams& params, DrawMode mode) {
+// The blur of the map carries the background into the rims of the faces, so it must suit the smallest.
+float BackgroundContrastShare(const PassContext& pass) {
+    float share = 1;
+    for (const CorrectionFace& face : pass.params.faces) share = std::min(share, ContrastShare(pass, face));
+    return share;
+}
+
+Levels BackgroundLevels(const PassContext& pass) {
+    const CorrectionParams& params = pass.params;
+    const bool still = pass.mode.smoothsAsStill();
     uint8_t smoothing = Faded(params, BackgroundLevel(params, &FaceEffectLevels::sksm, params.sksm));
-    if (mode.smoothsAsStill()) smoothing /= kStillBackgroundDivisor;
+    if (still) smoothing /= kStillBackgroundDivisor;
     return {.smoothing = SmoothingWeight(smoothing),
             .toning = UnitOf(Faded(params, BackgroundLevel(params, &FaceEffectLevels::skto, params.skto))),
+            .look = still ? 0 : BackgroundContrastShare(pass),
             .detail = DetailWeight(DetailLevel(params.imageDetails))};
 }
 
-Levels FaceLevels(const CorrectionParams& params, const FaceEffectLevels& face, DrawMode mode) {
+Levels FaceLevels(const PassContext& pass, size_t index) {
+    const CorrectionParams& params = pass.params;
+    const FaceEffectLevels& face = params.levels[index];
+    const bool still = pass.mode.smoothsAsStill();
     const uint8_t detail = DetailLevel(params.faceDetails);
     return {.smoothing = SmoothingWeight(Faded(params, face.sksm)),
             .toning = UnitOf(Faded(params, face.skto)),
-            .look = mode.smoothsAsStill() ? UnitOf(face.threeDlk) : 0,
-            .detail = mode.smoothsAsStill() ? DetailWeight(detail) : SmoothingWeight(detail)};
+            .look = still ? UnitOf(face.threeDlk) : ContrastShare(pass, params.faces[index]),
+            .detail = still ? DetailWeight(detail) : SmoothingWeight(detail)};
 }
 
 // Empty when the mouth was not fitted.
@@ -100,11 +117,11 @@ private:
 
 ZelStatus PaintLevels(const PassContext& pass) {
     const CorrectionParams& params = pass.params;
-    const Levels background = BackgroundLevels(params, pass.mode);
+    const Levels background = BackgroundLevels(pass);
     LevelPainter painter(pass);
     painter.PaintBackground(background);
     for (size_t i = 0; i < params.faces.size(); ++i) {
-        const Levels levels = FaceLevels(params, params.levels[i], pass.mode);
+        const Levels levels = FaceLevels(pass, i);
         if (pass.mode.smoothsAsStill()) {
             painter.PaintStillFace(params.faces[i], levels, background);
         } else {
@@ -115,6 +132,11 @@ ZelStatus PaintLevels(const PassContext& pass) {
 }
 
 }  // namespace
+
+float ContrastShare(const PassContext& pass, const CorrectionFace& face) {
+    const float size = static_cast<float>(face.rect.width >> pass.resources.downscaleLevel) / kLargeFaceWidth;
+    return std::clamp(size * size, kLeastContrastShare, 1.0f);
+}
 
 ZelStatus DrawLevelMap(const PassContext& pass) {
     ZEL_TRY(PaintLevels(pass));

@@ -2,6 +2,7 @@
 #include "gpudraw/activity.h"
 #include "gpudraw/frame_transfer.h"
 #include "gpudraw/passes/blur.h"
+#include "gpudraw/passes/level_map.h"
 #include "gpudraw/passes/skin.h"
 
 namespace zel::gpudraw {
@@ -15,6 +16,15 @@ ProgramId CombineProgram(const PassContext& pass) {
     const ZelImageFormat planes = pass.frame.planesFormat();
     if (planes == 0) return ProgramId::kVideoCombine;
     return IsSemiPlanar(planes) ? ProgramId::kVideoCombineSemiPlanar : ProgramId::kVideoCombinePlanar;
+}
+
+// One blur serves all faces: it suits the largest, and the combine holds back in the others.
+Filter SkinMapBlur(const PassContext& pass) {
+    float share = pass.params.faces.empty() ? 1 : 0;
+    for (const CorrectionFace& face : pass.params.faces) share = std::max(share, ContrastShare(pass, face));
+    Filter blur = BoxBlur(kSkinMapBlurKernel);
+    blur.edgeContrast = share * pass.tuning.Smoothing_Alpha_Blending_And_Color_Smoother_Edges;
+    return blur;
 }
 
 ZelStatus Combine(const PassContext& pass) {
@@ -38,9 +48,8 @@ ZelStatus DrawVideoSkin(const PassContext& pass, const ZelDrawTexture& downscale
     std::swap(resources.skinMap, resources.history);
     if (HasToning(pass.params)) resources.hasToningHistory = true;
 
-    Filter blur = BoxBlur(kSkinMapBlurKernel);
-    blur.edgeContrast = pass.tuning.Smoothing_Alpha_Blending_And_Color_Smoother_Edges;
-    ZEL_TRY(SeparableFilter(pass.programs, blur, resources.history, resources.temporary, resources.skinMap));
+    ZEL_TRY(
+        SeparableFilter(pass.programs, SkinMapBlur(pass), resources.history, resources.temporary, resources.skinMap));
     return Combine(pass);
 }
 

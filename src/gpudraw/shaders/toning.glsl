@@ -2,7 +2,7 @@
 #include "yuv.glsl"
 
 uniform sampler2D uSkinMap;   // see skin_map.frag
-uniform sampler2D uLevelMap;  // smoothing, toning, 3D look, detail to keep
+uniform sampler2D uLevelMap;  // smoothing, toning, 3D look (in video: share of the edge contrast), detail to keep
 uniform float uSkinType;      // 0 white, 1 tan, 2 red; no other has a look
 uniform float uOverallSaturation;
 uniform vec2 uSaturation;  // of U and V; positive pulls towards grey

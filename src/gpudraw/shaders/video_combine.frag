@@ -50,7 +50,7 @@ float Smooth(float luma, vec4 skin, vec4 levels) {
     float skinness = smoothstep(0.25, 0.7, skin.r);
     // Along a contour the map's few texels would show as steps.
     skinness *= 1.0 - smoothstep(4.0 / 255.0, 16.0 / 255.0, fwidth(skin.b));
-    float blemish = Limited(luma - skin.b, ContrastAbout(skin.b, uEdgeContrast * skinness));
+    float blemish = Limited(luma - skin.b, ContrastAbout(skin.b, uEdgeContrast * levels.b * skinness));
     // Whole levels pass through 8-bit RGB unharmed; fractions would come back as grain.
     return luma - ROUNDED(blemish * (levels.r / kFullSmoothing) * (1.0 - KeptDetail(levels.a)));
 }
