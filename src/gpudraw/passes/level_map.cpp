@@ -13,8 +13,8 @@ constexpr int kVideoBlurKernel = 5;
 constexpr int kStillBlurKernel = 9;
 constexpr int kBlurRounds = 2;
 
-// A face of this width, in texels of the working size, gets the whole edge contrast; smaller ones by their area.
-constexpr float kLargeFaceWidth = 72;
+// A face of this width, in texels of the working size, gets the whole edge contrast; below it the share falls fast.
+constexpr float kLargeFaceWidth = 52;
 constexpr float kLeastContrastShare = 0.1f;
 
 constexpr LandmarkRun kMouthPoints{kMouthLeft, 11};
@@ -135,7 +135,7 @@ ZelStatus PaintLevels(const PassContext& pass) {
 
 float ContrastShare(const PassContext& pass, const CorrectionFace& face) {
     const float size = static_cast<float>(face.rect.width >> pass.resources.downscaleLevel) / kLargeFaceWidth;
-    return std::clamp(size * size, kLeastContrastShare, 1.0f);
+    return std::clamp(size * size * size, kLeastContrastShare, 1.0f);
 }
 
 ZelStatus DrawLevelMap(const PassContext& pass) {
