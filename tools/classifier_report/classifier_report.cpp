@@ -22,16 +22,16 @@ namespace {
 using namespace zel;
 
 constexpr float kMaxYaw = 30;
-constexpr double kSmallEyeDistance =
-    28;                             // A face at arm's length in the engine's detection image has about twice that.
+// A face at arm's length in the engine's detection image has about twice this.
+constexpr double kSmallEyeDistance = 28;
 constexpr double kEyeError = 0.03;  // The deviation of a detected eye, in eye distances.
 
 // In percent, a little short of the shipped weights' figures.
-constexpr double kMinAdultGender = 91;
+constexpr double kMinAdultGender = 93;
 constexpr double kMinAgeRecall = 88;
-constexpr double kMinSmallAdultGender = 88;
-constexpr double kMinSmallAgeRecall = 85;
-constexpr double kMaxGroupLag = 8;
+constexpr double kMinSmallAdultGender = 92;
+constexpr double kMinSmallAgeRecall = 88;
+constexpr double kMaxGroupLag = 7;
 constexpr double kMinAgreement = 99;
 
 constexpr std::array kAgeNames{"baby", "child", "adult"};
