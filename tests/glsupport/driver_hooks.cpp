@@ -52,9 +52,10 @@ void glGenBuffers(GLsizei count, GLuint* names) {
     CountAndGenerate("glGenBuffers", count, names);
 }
 
-// Mesa is not built with ThreadSanitizer, which therefore misses its synchronisation.
+// Mesa and the LLVM beneath llvmpipe are not built with ThreadSanitizer, which therefore misses their
+// synchronisation.
 const char* __tsan_default_suppressions() {
-    return "race:swrast_dri.so\nmutex:swrast_dri.so\n";
+    return "race:swrast_dri.so\nmutex:swrast_dri.so\nrace:libLLVM-15.so\nmutex:libLLVM-15.so\n";
 }
 
 }  // extern "C"
