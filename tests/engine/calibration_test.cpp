@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <thread>
 
-#include "gl/context.h"
-
-#include "glsupport/driver_hooks.h"
+#include "glsupport/gl_test.h"
 #include "photo/engine.h"
 #include "support/shipped_tuning.h"
 #include "support/temporary_directory.h"
@@ -13,20 +10,10 @@
 namespace zel {
 namespace {
 
-// Softpipe, which the ARMv7 tests run on, offers no program binaries, and so no cache can be written.
-bool DriverGivesProgramBinaries() {
-    GLint formats = 0;
-    std::thread([&formats] {
-        const Result<gl::OglCtx> context = gl::OglCtx::Create();
-        if (context.ok()) glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
-    }).join();
-    return formats > 0;
-}
-
 TEST(Calibration, LeavesNothingForAnEngineToCompile) {
     const test::TemporaryDirectory directory;
     ASSERT_EQ(ZelDoCalibration(directory.path().c_str()), ZEL_OK);
-    if (!DriverGivesProgramBinaries()) GTEST_SKIP() << "the driver gives no program binaries";
+    if (!test::DriverGivesProgramBinaries()) GTEST_SKIP() << "the driver gives no program binaries";
     for (const char* name : {"zelglinfo.bin", "qzglinfo.bin", "color_filters_glinfo.bin"}) {
         EXPECT_TRUE(std::filesystem::exists(directory.path() / name)) << name;
     }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 namespace zel::test {
 
@@ -18,6 +19,15 @@ void GlTest::SetUp() {
 void GlTest::TearDown() {
     EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
     if (!cacheDirectory_.empty()) std::filesystem::remove_all(cacheDirectory_);
+}
+
+bool DriverGivesProgramBinaries() {
+    GLint formats = 0;
+    std::thread([&formats] {
+        const Result<gl::OglCtx> context = gl::OglCtx::Create();
+        if (context.ok()) glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+    }).join();
+    return formats > 0;
 }
 
 gl::Texture MakeTexture(Size size, GLenum format, std::span<const uint8_t> pixels) {

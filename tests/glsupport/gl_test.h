@@ -29,6 +29,10 @@ private:
     std::string cacheDirectory_;
 };
 
+// Whether the driver can hand out program binaries, and so whether a shader cache can be written. Softpipe, which
+// the ARMv7 tests run on, cannot. Asks from a context of its own, on a thread of its own.
+bool DriverGivesProgramBinaries();
+
 // A linearly filtered 2D texture of `format` that holds the packed rows `pixels`.
 gl::Texture MakeTexture(Size size, GLenum format, std::span<const uint8_t> pixels);
 
