@@ -121,13 +121,9 @@ TEST(ShapeAndLightAtTheBorder, ACutFaceGetsWhatNeedsNoWholeFace) {
     const Portrait cut{.shift = {-170, -100}};
     photo::Picture spotted = cut.Draw();
     PaintSpot(spotted, cut.Map(kForehead.x, kForehead.y));
-    const photo::Look look{.face = {.kind = ZEL_FACE_CONFIG_GLOBAL,
-                                    .slim = 255,
-                                    .spotrem = 255,
-                                    .spotligs = 255,
-                                    .spotligd = 5,
-                                    .bl = 255,
-                                    .eybr = 255}};
+    const photo::Look look{
+        .face = {
+            .kind = ZEL_FACE_CONFIG_GLOBAL, .slim = 255, .spotrem = 255, .spotligs = 255, .spotligd = 5, .eybr = 255}};
     const Retouched result(spotted, {cut.Face()}, look);
     EXPECT_GT(result.At(cut, kForehead).y, 30);
     EXPECT_GT(result.At(cut, kRightCheekSkin).y, 4);
@@ -195,6 +191,31 @@ TEST(ShapeAndLightOfTwo, EachFaceHasItsOwnLevels) {
     EXPECT_EQ(result.At(right, kForehead).y, 0);
     EXPECT_GT(result.At(left, {200, 96}).y, 1);
     EXPECT_LE(result.At(right, {200, 96}).y, 0);
+}
+
+TEST(ShapeAndLightOfTwo, EachFaceIsSlimmedByItsOwnLevel) {
+    const Portrait left = {.size = {1024, 512}, .shift = {-256, 0}};
+    const Portrait right = {.size = left.size, .shift = {256, 0}};
+    photo::Picture picture = left.Draw();
+    photo::Paste(picture, photo::Crop(right.Draw(), {512, 0, 512, 512}), 512, 0);
+    photo::Look look = LookWith(&FaceEffectConfig::slim);
+    look.exceptions = {{.kind = ZEL_FACE_CONFIG_INDIVIDUAL, .selector = 2, .noseslim = 255}};
+    const Retouched result(picture, {left.Face(1), right.Face(2)}, look);
+
+    EXPECT_GT(Movement(result, left, PlaceOf(kLeftJawUpper)), 0.5);
+    EXPECT_LT(Movement(result, left, PlaceOf(kRightJawUpper)), -0.5);
+    EXPECT_EQ(Movement(result, right, PlaceOf(kLeftJawUpper)), 0);
+    EXPECT_EQ(Movement(result, right, PlaceOf(kRightJawUpper)), 0);
+    EXPECT_GT(Movement(result, right, PlaceOf(kLeftNoseWing)), 0.4);
+    EXPECT_LT(Movement(result, right, PlaceOf(kRightNoseWing)), -0.4);
+}
+
+TEST(ShapeAndLightAtTheBorder, ACutFaceIsBlushedWhereItShows) {
+    const Portrait cut{.shift = {-170, -100}};
+    const Retouched blush = Retouch(cut, LookWith(&FaceEffectConfig::bl));
+    EXPECT_GT(blush.At(cut, kLeftCheekSkin).v, 6);
+    EXPECT_GT(blush.At(cut, kRightCheekSkin).v, 6);
+    EXPECT_LT(blush.At(cut, kChinSkin).size(), 1);
 }
 
 }  // namespace
