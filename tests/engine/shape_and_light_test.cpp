@@ -210,6 +210,23 @@ TEST(ShapeAndLightOfTwo, EachFaceIsSlimmedByItsOwnLevel) {
     EXPECT_LT(Movement(result, right, PlaceOf(kRightNoseWing)), -0.4);
 }
 
+TEST(ShapeAndLightOfTwo, EachFaceIsLitByItsOwnLevel) {
+    const Portrait left = {.size = {1024, 512}, .shift = {-256, 0}};
+    const Portrait right = {.size = left.size, .shift = {256, 0}};
+    photo::Picture picture = left.Draw();
+    photo::Paste(picture, photo::Crop(right.Draw(), {512, 0, 512, 512}), 512, 0);
+    photo::Look look = LookWith(&FaceEffectConfig::spotligs);
+    look.face.spotligd = 1;
+    look.exceptions = {{.kind = ZEL_FACE_CONFIG_INDIVIDUAL, .selector = 2, .spotligs = 255, .spotligd = 5}};
+    const Retouched result(picture, {left.Face(1), right.Face(2)}, look);
+
+    const auto leftOverRight = [&](const Portrait& portrait) {
+        return result.At(portrait, kLeftCheekSkin).y - result.At(portrait, kRightCheekSkin).y;
+    };
+    EXPECT_GT(leftOverRight(left), 5);
+    EXPECT_LT(leftOverRight(right), -5);
+}
+
 TEST(ShapeAndLightAtTheBorder, ACutFaceIsBlushedWhereItShows) {
     const Portrait cut{.shift = {-170, -100}};
     const Retouched blush = Retouch(cut, LookWith(&FaceEffectConfig::bl));
