@@ -17,10 +17,10 @@ constexpr bool HasEnoughLandmarks(const FacePoints& points) {
 }
 
 // IsRectInside for what the frame shows of the rectangles: a face that the border cuts may still have its mouth or
-// its cheeks inside, and its eye boxes still have to belong to it.
+// its cheeks inside, and its eye boxes still have to belong to it. A face wholly outside is not.
 constexpr bool IsVisiblePartInside(CorrectionFace face, Size frame) {
     for (Rect* rect : {&face.rect, &face.eyes[0], &face.eyes[1]}) *rect = Intersection(*rect, Rect::Of(frame));
-    return IsRectInside(face, frame);
+    return !face.rect.empty() && IsRectInside(face, frame);
 }
 
 // Between the lids.
