@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "retouched.h"
 
@@ -168,6 +169,24 @@ TEST(SpotlightOnAFlatGround, LeavesNoEdge) {
                              std::abs(result.after.Y(400, i) - result.after.Y(400, i - 1))});
     }
     EXPECT_LE(steepest, 2);
+}
+
+// Its blur is narrow, so the light beside the nose has to be neutral itself.
+TEST(SpotlightOnAFlatGround, TheNoseAloneLeavesTheRestAsItWas) {
+    std::string tuning = photo::ShippedTuningXml();
+    const std::string key = R"(<Param name="Spotlight_Nose_Only">0)";
+    tuning.replace(tuning.find(key), key.size(), R"(<Param name="Spotlight_Nose_Only">1)");
+    const Portrait portrait{.size = {800, 800}, .scale = 3};
+    photo::Look look = LookWith(&FaceEffectConfig::spotligs);
+    look.face.spotligd = 4;
+    const Retouched result(photo::Picture(800, 800, {110, 110, 110}), {portrait.Face()}, look, tuning);
+    EXPECT_GT(result.after.Y(400, 370), 130) << "the ridge of the nose";
+    for (int i = 0; i < 800; ++i) {
+        for (const Point beside : {Point{300, i}, Point{500, i}, Point{i, 470}}) {
+            ASSERT_EQ(result.after.Y(beside.x, beside.y), result.before.Y(beside.x, beside.y))
+                << beside.x << " " << beside.y;
+        }
+    }
 }
 
 // The faces are small and far from the origin, where an inexact scale would displace the blush most.
