@@ -163,6 +163,8 @@ TEST(DeflashRepair, EveryLayoutGetsTheSameCorrection) {
     }
     EXPECT_EQ(Deflash(MallocAllocator(), ShinyPortrait(ZEL_IMG_444_PACKED).view(), {kPortrait.AnalysedFace()}),
               ZEL_NOT_IMPLEMENTED);
+    EXPECT_EQ(Deflash(MallocAllocator(), PaddedImage(ZEL_IMG_GRAY, kPortrait.size).view(), {kPortrait.AnalysedFace()}),
+              ZEL_NOT_IMPLEMENTED);
 }
 
 TEST(DeflashRepair, ReportsEveryFailedAllocation) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "photo/engine.h"
@@ -23,9 +24,10 @@ struct Change {
 };
 
 struct Retouched {
-    Retouched(const photo::Picture& picture, const std::vector<ZelFace>& faces, const photo::Look& look)
+    Retouched(const photo::Picture& picture, const std::vector<ZelFace>& faces, const photo::Look& look,
+              const std::string& tuning = photo::ShippedTuningXml())
         : before(picture, ZEL_IMG_NV21, 6), after(before) {
-        photo::Engine engine(before, photo::kCpuStill);
+        photo::Engine engine(before, photo::kCpuStill, tuning);
         EXPECT_EQ(engine.Configure(look), ZEL_OK);
         EXPECT_EQ(engine.Process(after, faces), ZEL_OK);
     }

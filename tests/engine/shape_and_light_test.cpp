@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "retouched.h"
 
@@ -121,13 +122,9 @@ TEST(ShapeAndLightAtTheBorder, ACutFaceGetsWhatNeedsNoWholeFace) {
     const Portrait cut{.shift = {-170, -100}};
     photo::Picture spotted = cut.Draw();
     PaintSpot(spotted, cut.Map(kForehead.x, kForehead.y));
-    const photo::Look look{.face = {.kind = ZEL_FACE_CONFIG_GLOBAL,
-                                    .slim = 255,
-                                    .spotrem = 255,
-                                    .spotligs = 255,
-                                    .spotligd = 5,
-                                    .bl = 255,
-                                    .eybr = 255}};
+    const photo::Look look{
+        .face = {
+            .kind = ZEL_FACE_CONFIG_GLOBAL, .slim = 255, .spotrem = 255, .spotligs = 255, .spotligd = 5, .eybr = 255}};
     const Retouched result(spotted, {cut.Face()}, look);
     EXPECT_GT(result.At(cut, kForehead).y, 30);
     EXPECT_GT(result.At(cut, kRightCheekSkin).y, 4);
@@ -174,6 +171,24 @@ TEST(SpotlightOnAFlatGround, LeavesNoEdge) {
     EXPECT_LE(steepest, 2);
 }
 
+// Its blur is narrow, so the light beside the nose has to be neutral itself.
+TEST(SpotlightOnAFlatGround, TheNoseAloneLeavesTheRestAsItWas) {
+    std::string tuning = photo::ShippedTuningXml();
+    const std::string key = R"(<Param name="Spotlight_Nose_Only">0)";
+    tuning.replace(tuning.find(key), key.size(), R"(<Param name="Spotlight_Nose_Only">1)");
+    const Portrait portrait{.size = {800, 800}, .scale = 3};
+    photo::Look look = LookWith(&FaceEffectConfig::spotligs);
+    look.face.spotligd = 4;
+    const Retouched result(photo::Picture(800, 800, {110, 110, 110}), {portrait.Face()}, look, tuning);
+    EXPECT_GT(result.after.Y(400, 370), 130) << "the ridge of the nose";
+    for (int i = 0; i < 800; ++i) {
+        for (const Point beside : {Point{300, i}, Point{500, i}, Point{i, 470}}) {
+            ASSERT_EQ(result.after.Y(beside.x, beside.y), result.before.Y(beside.x, beside.y))
+                << beside.x << " " << beside.y;
+        }
+    }
+}
+
 // The faces are small and far from the origin, where an inexact scale would displace the blush most.
 TEST(ShapeAndLightOfTwo, EachFaceHasItsOwnLevels) {
     const Portrait left{.size = {3000, 400}, .scale = 2.3, .shift = {1050, 0}};
@@ -195,6 +210,48 @@ TEST(ShapeAndLightOfTwo, EachFaceHasItsOwnLevels) {
     EXPECT_EQ(result.At(right, kForehead).y, 0);
     EXPECT_GT(result.At(left, {200, 96}).y, 1);
     EXPECT_LE(result.At(right, {200, 96}).y, 0);
+}
+
+TEST(ShapeAndLightOfTwo, EachFaceIsSlimmedByItsOwnLevel) {
+    const Portrait left = {.size = {1024, 512}, .shift = {-256, 0}};
+    const Portrait right = {.size = left.size, .shift = {256, 0}};
+    photo::Picture picture = left.Draw();
+    photo::Paste(picture, photo::Crop(right.Draw(), {512, 0, 512, 512}), 512, 0);
+    photo::Look look = LookWith(&FaceEffectConfig::slim);
+    look.exceptions = {{.kind = ZEL_FACE_CONFIG_INDIVIDUAL, .selector = 2, .noseslim = 255}};
+    const Retouched result(picture, {left.Face(1), right.Face(2)}, look);
+
+    EXPECT_GT(Movement(result, left, PlaceOf(kLeftJawUpper)), 0.5);
+    EXPECT_LT(Movement(result, left, PlaceOf(kRightJawUpper)), -0.5);
+    EXPECT_EQ(Movement(result, right, PlaceOf(kLeftJawUpper)), 0);
+    EXPECT_EQ(Movement(result, right, PlaceOf(kRightJawUpper)), 0);
+    EXPECT_GT(Movement(result, right, PlaceOf(kLeftNoseWing)), 0.4);
+    EXPECT_LT(Movement(result, right, PlaceOf(kRightNoseWing)), -0.4);
+}
+
+TEST(ShapeAndLightOfTwo, EachFaceIsLitByItsOwnLevel) {
+    const Portrait left = {.size = {1024, 512}, .shift = {-256, 0}};
+    const Portrait right = {.size = left.size, .shift = {256, 0}};
+    photo::Picture picture = left.Draw();
+    photo::Paste(picture, photo::Crop(right.Draw(), {512, 0, 512, 512}), 512, 0);
+    photo::Look look = LookWith(&FaceEffectConfig::spotligs);
+    look.face.spotligd = 1;
+    look.exceptions = {{.kind = ZEL_FACE_CONFIG_INDIVIDUAL, .selector = 2, .spotligs = 255, .spotligd = 5}};
+    const Retouched result(picture, {left.Face(1), right.Face(2)}, look);
+
+    const auto leftOverRight = [&](const Portrait& portrait) {
+        return result.At(portrait, kLeftCheekSkin).y - result.At(portrait, kRightCheekSkin).y;
+    };
+    EXPECT_GT(leftOverRight(left), 5);
+    EXPECT_LT(leftOverRight(right), -5);
+}
+
+TEST(ShapeAndLightAtTheBorder, ACutFaceIsBlushedWhereItShows) {
+    const Portrait cut{.shift = {-170, -100}};
+    const Retouched blush = Retouch(cut, LookWith(&FaceEffectConfig::bl));
+    EXPECT_GT(blush.At(cut, kLeftCheekSkin).v, 6);
+    EXPECT_GT(blush.At(cut, kRightCheekSkin).v, 6);
+    EXPECT_LT(blush.At(cut, kChinSkin).size(), 1);
 }
 
 }  // namespace

@@ -26,11 +26,11 @@ constexpr FaceRelief kOvalFace{
 constexpr double kAzimuths[] = {-50, -25, 0, 25, 50};
 constexpr double kElevation = 15;
 
-constexpr double kLift = 30;          // Grey levels for skin that faces the camera.
+constexpr double kLift = 36;          // Grey levels for skin that faces the camera.
 constexpr double kModelling = 110;    // For each unit by which it faces the light more than that.
 constexpr double kSheen = 22;         // For skin that mirrors the light into the camera.
 constexpr double kShadowShare = 0.7;  // A reflector fills the shadows in.
-constexpr double kNoseHighlight = 105;
+constexpr double kNoseHighlight = 111;
 
 struct Direction {
     double x, y, z;  // Right, down, and towards the camera.

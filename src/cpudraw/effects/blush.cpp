@@ -5,6 +5,7 @@
 
 #include "common/face_geometry.h"
 #include "common/image.h"
+#include "cpudraw/effects/landmark_meshes.h"
 #include "cpudraw/effects/triangle_mesh.h"
 #include "cpudraw/effects/working_scale.h"
 #include "cpudraw/imaging/box_blur.h"
@@ -73,7 +74,7 @@ Cheeks FindCheeks(const FaceEffectContext& context, std::span<const CorrectionFa
     for (size_t i = 0; i < faces.size(); ++i) {
         const FaceEffectFace& record = context.faces[i];
         const CorrectionFace working{.rect = record.box, .eyes = record.eyes};
-        if (!HasBothEyes(faces[i]) || !HasBothEyes(working) || !IsRectInside(working, context.large)) continue;
+        if (!HasBothEyes(faces[i]) || !HasBothEyes(working) || !IsVisiblePartInside(working, context.large)) continue;
         cheeks.push_back({CheekBoxes(faces[i], toMap), IsVertical(record.roll), record.blushLevel});
     }
     return cheeks;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "common/correction_params.h"
+#include "common/face_geometry.h"
 #include "common/face_points.h"
 #include "cpudraw/effects/triangle_mesh.h"
 
@@ -12,6 +14,13 @@ namespace zel::cpudraw {
 constexpr bool HasEnoughLandmarks(const FacePoints& points) {
     constexpr int kFewestLandmarks = 4;
     return std::ranges::count_if(points, IsPresent) >= kFewestLandmarks;
+}
+
+// IsRectInside for what the frame shows of the rectangles: a face that the border cuts may still have its mouth or
+// its cheeks inside, and its eye boxes still have to belong to it. A face wholly outside is not.
+constexpr bool IsVisiblePartInside(CorrectionFace face, Size frame) {
+    for (Rect* rect : {&face.rect, &face.eyes[0], &face.eyes[1]}) *rect = Intersection(*rect, Rect::Of(frame));
+    return !face.rect.empty() && IsRectInside(face, frame);
 }
 
 // Between the lids.

@@ -24,11 +24,8 @@ ZelStatus CheckFormat(ZelImageFormat format) {
         case ZEL_IMG_YUYV:
         case ZEL_IMG_UYVY:
             return ZEL_OK;
-        case ZEL_IMG_444_PACKED:
-        case ZEL_IMG_YUYV_ALT:
-            return ZEL_NOT_IMPLEMENTED;
         default:
-            return ZEL_NOT_SUPPORTED;
+            return ZEL_NOT_IMPLEMENTED;
     }
 }
 

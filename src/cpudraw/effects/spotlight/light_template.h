@@ -10,7 +10,8 @@
 namespace zel::cpudraw {
 
 inline constexpr Size kLightTemplateSize{308, 512};
-inline constexpr uint8_t kNeutralLight = 134;
+// Soft light of this value leaves the luma as it is, so the light fades out into what lies about the mesh.
+inline constexpr uint8_t kNeutralLight = 128;
 
 // Template numbers by direction: the light moves from the image's left through the front to its right.
 using LightTemplateSet = std::array<uint8_t, 5>;

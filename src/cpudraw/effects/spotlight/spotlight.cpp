@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "common/fixed_point.h"
+#include "cpudraw/effects/spotlight/light_template.h"
 #include "cpudraw/effects/spotlight/spotlight_mesh.h"
 #include "cpudraw/effects/working_scale.h"
 #include "cpudraw/imaging/box_blur.h"
@@ -14,8 +15,6 @@
 
 namespace zel::cpudraw {
 namespace {
-
-constexpr uint8_t kNoLight = 128;
 
 // The power of two by which the mask is reduced: for a large frame, and for a large face.
 int32_t MaskScale(Size frame, const FacePoints& face) {
@@ -39,7 +38,7 @@ uint8_t SampleLight(Plane<const uint8_t> light, PositionQ16 position) {
 
 void WarpTemplate(Plane<const uint8_t> light, const SpotlightMeshPoints& points, Plane<uint8_t> mask) {
     const SpotlightMeshPoints reference = SpotlightMeshOver(kReferenceFace);
-    FillPlane(mask, kNoLight);
+    FillPlane(mask, kNeutralLight);
     MeshWalker walker({kSpotlightTriangles, points, reference, light.size()}, mask.size());
     while (const std::optional<MeshRun> run = walker.Next()) {
         uint8_t* row = mask.Row(run->y);
@@ -47,7 +46,7 @@ void WarpTemplate(Plane<const uint8_t> light, const SpotlightMeshPoints& points,
             const Point tip{run->columns.last, run->y};
             row[tip.x] = SampleTriangleBilinear(CornersOf(run->triangle, points), CornersOf(run->triangle, reference),
                                                 tip, light)
-                             .value_or(kNoLight);
+                             .value_or(kNeutralLight);
             continue;
         }
         for (int32_t x = run->columns.first; x <= run->columns.last; ++x) {

@@ -24,12 +24,6 @@ namespace {
 constexpr int32_t kLengthPerBlurPixel = 18;
 constexpr int32_t kSmallestKernel = 5;
 
-// Judges what the frame shows of the face: one that the border cuts may still have all its mouth inside.
-bool IsPlausible(CorrectionFace face, Size frame) {
-    for (Rect* rect : {&face.rect, &face.eyes[0], &face.eyes[1]}) *rect = Intersection(*rect, Rect::Of(frame));
-    return IsRectInside(face, frame) && HasEnoughLandmarks(face.points);
-}
-
 // The teeth in the box's own coordinates.
 Result<OwnedPlane<uint8_t>> SegmentMouth(Allocator& allocator, const ZelImage& frame, const MouthBox& box) {
     const YuvChannels channels = ChannelsOf(frame);
@@ -75,7 +69,8 @@ Result<PlacedMask> SoftenInFrame(Allocator& allocator, Plane<const uint8_t> teet
 
 ZelStatus ApplyTeethWhitening(Allocator& allocator, const ZelImage& frame, const CorrectionFace& face, uint8_t level) {
     if (!IsWellFormed(frame)) return ZEL_INVALID_ARG;
-    if (level == 0 || !IsPlausible(face, SizeOf(frame))) return ZEL_NO_CORRECTION;
+    if (level == 0 || !IsVisiblePartInside(face, SizeOf(frame)) || !HasEnoughLandmarks(face.points))
+        return ZEL_NO_CORRECTION;
 
     ZEL_TRY_ASSIGN(const MouthBox box, MeasureMouth(face.points, SizeOf(frame)));
     ZEL_TRY_ASSIGN(const auto teeth, SegmentMouth(allocator, frame, box));
