@@ -236,6 +236,18 @@ TEST_F(Imaging, MaskedCurvesMoveEachComponentOfAnyLayout) {
         }
     }
 
+    // Of a frame whose sides are not multiples of 8, the strips beyond the mask's last cells are toned as well.
+    for (const ZelImageFormat format : {ZEL_IMG_NV12, ZEL_IMG_NV21}) {
+        const PaddedImage frame = PaddedImage::Painted(format, {68, 52}, [](int, int) { return Yuv{100, 100, 100}; });
+        const PaddedImage eighths = PaddedImage::Flat({8, 6}, 128);
+        const Rect whole{0, 0, 68, 52};
+        ASSERT_EQ(ApplyLumaCurveMasked(frame.view(), whole, curves.y, eighths.plane()), ZEL_OK);
+        ASSERT_EQ(ApplyCurvesMaskedPacked(frame.view(), whole, curves.u, curves.v, eighths.plane()), ZEL_OK);
+        EXPECT_EQ(SamplesOf(frame.channels().y), std::vector<int>(68 * 52, 120));
+        EXPECT_EQ(SamplesOf(frame.channels().u), std::vector<int>(34 * 26, 85));
+        EXPECT_EQ(SamplesOf(frame.channels().v), std::vector<int>(34 * 26, 150));
+    }
+
     const PaddedImage frame(ZEL_IMG_NV12, {64, 48});
     const PaddedImage mask = PaddedImage::Flat({16, 12}, 255);
     EXPECT_EQ(ApplyCurvesMasked(frame.view(), {13, 10, 2, 2}, curves, mask.plane()), ZEL_INVALID_ARG);

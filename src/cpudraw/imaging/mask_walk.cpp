@@ -23,13 +23,15 @@ void MaskWalk::Expand(Point offset, std::span<uint8_t> weights) const {
     const int32_t lastRow = (region.height >> shift) - 1;
     int32_t upperRow = offset.y >> shift;
     if (lastCellRow == LastCellRow::kRepeatsPrevious && upperRow == lastRow && lastRow > 0) --upperRow;
-    const int32_t lowerRow = lastCellRow == LastCellRow::kLevel ? std::min(upperRow + 1, lastRow) : upperRow + 1;
+    int32_t lowerRow = lastCellRow == LastCellRow::kLevel ? std::min(upperRow + 1, lastRow) : upperRow + 1;
+    // Rows below the last whole cells.
+    if (upperRow > lastRow) upperRow = lowerRow = std::max(lastRow, 0);
 
     const auto maskRow = [&](int32_t row) { return mask.Row(std::min((region.y >> shift) + row, mask.height - 1)); };
     const uint8_t* upper = maskRow(upperRow);
     const uint8_t* lower = maskRow(lowerRow);
     const int32_t down = offset.y & (side - 1);
-    const int32_t lastColumn = std::min((region.x >> shift) + (region.width >> shift), mask.width) - 1;
+    const int32_t lastColumn = std::min((region.x >> shift) + std::max(region.width >> shift, 1), mask.width) - 1;
     const int32_t firstColumn = std::min((region.x + offset.x) >> shift, lastColumn);
     const auto cells = static_cast<int32_t>(weights.size() >> shift);
     const int32_t columns = std::min(cells, lastColumn - firstColumn) + 1;

@@ -59,7 +59,9 @@ Rect SnapToGrid(const Rect& rect, Size frame) {
 Result<MaskWalk> WalkEighths(const ZelImage& frame, const Rect& rect, Plane<const uint8_t> mask) {
     if (!IsWellFormed(frame) || ChannelsOf(frame).u.empty() || !LiesInside(rect, SizeOf(frame))) return ZEL_INVALID_ARG;
     if (mask.empty() || frame.width / mask.width != 1 << kEighthShift) return ZEL_INVALID_ARG;
-    return MaskWalk{mask, kEighthShift, rect};
+    // A frame whose sides are not multiples of a cell would keep an untouched strip at its right and bottom.
+    using enum MaskWalk::LastCellRow;
+    return MaskWalk{mask, kEighthShift, rect, kRepeatsPrevious, MaskWalk::Remainder::kLikeLastCells};
 }
 
 }  // namespace

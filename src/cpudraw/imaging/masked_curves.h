@@ -26,7 +26,8 @@ ZelStatus ApplyCurvesMasked(const ZelImage& frame, const Rect& rect, const YuvCu
 // The pixels that ApplyCurvesMasked works on for `rect`. It refuses a rectangle so small that there are none.
 Rect CurveRegion(const ZelImage& frame, const Rect& rect);
 
-// The luma alone, dark or not. The mask has an eighth of the frame's width.
+// The luma alone, dark or not. The mask has an eighth of the frame's width; the pixels beyond its last whole cells
+// take the weights of its last column and row.
 ZelStatus ApplyLumaCurveMasked(const ZelImage& frame, const Rect& rect, const Curve& curve, Plane<const uint8_t> mask);
 
 // The same for the interleaved chroma. Each pair takes the weight of its top left pixel.

@@ -108,7 +108,7 @@ ZelStatus RunSkinToning(const StageContext& context) {
     if (type >= kToningLumaCurves.size()) return ZEL_NOT_EXECUTED;
 
     ZEL_TRY_ASSIGN(const auto weights, CreateWeightMap(context));
-    const Rect region{0, 0, weights.size().width * kCellSide, weights.size().height * kCellSide};
+    const Rect region = Rect::Of(SizeOf(frame));
     const ToningTypeTuning& tuning = context.tuning.smoothingToning.toningTypes[type];
     ZEL_TRY(ApplyLumaCurveMasked(frame, region, kToningLumaCurves[type], weights.view()));
     return ApplyCurvesMaskedPacked(frame, region, SaturationCurve(tuning.Toning_Still_Saturation_U),
