@@ -27,6 +27,15 @@ photo::Picture WithNoise(photo::Picture picture, std::mt19937& random) {
     return picture;
 }
 
+// Of points 0-46, in percent of the frontal eye distance, which is half the side of the face window.
+double Movement(const std::vector<corpus::PointF>& before, const std::vector<corpus::PointF>& after, float side) {
+    double sum = 0;
+    for (int i = kInnerPoints.first; i <= kInnerPoints.last; ++i) {
+        sum += std::hypot(after[i].x - before[i].x, after[i].y - before[i].y);
+    }
+    return 100 * sum / (kInnerPoints.last - kInnerPoints.first + 1) / (side / 2);
+}
+
 // Video hands back the faces of the frame before: they go with the labels of that frame.
 class Sequence {
 public:
@@ -49,7 +58,7 @@ private:
     photo::Engine& engine_;
 };
 
-struct Frame {
+struct LabelledFrame {
     corpus::StagedFace staged;
     std::optional<Truth> truth;
     bool held = false;
@@ -62,15 +71,16 @@ VideoFigures Follow(const corpus::Face& face, const photo::Picture& background, 
     const photo::Picture photograph = photo::Load(face.file);
 
     VideoFigures figures;
-    std::optional<Frame> previous;
+    std::optional<LabelledFrame> previous;
     std::optional<std::vector<corpus::PointF>> lastPoints;
     bool seen = false;
+    // One frame more than are measured, which brings back the last one's faces.
     for (int i = 0; i <= kHeldFrames + kPannedFrames; ++i) {
         const float moved = static_cast<float>(std::max(i - kHeldFrames, 0));
         const corpus::Placement placement{
             {corpus::kFrameWidth / 2.0f + kPanPerFrame.x * moved, corpus::kFrameHeight / 2.0f + kPanPerFrame.y * moved},
             side};
-        Frame frame{corpus::Stage(face, photograph, background, placement), {}, i < kHeldFrames};
+        LabelledFrame frame{corpus::Stage(face, photograph, background, placement), {}, i < kHeldFrames};
         frame.truth = Truth::Of(face, photograph, frame.staged);
         const std::vector<ZelFace> faces = sequence.Process(WithNoise(frame.staged.picture, random));
         if (previous) {
@@ -79,13 +89,7 @@ VideoFigures Follow(const corpus::Face& face, const photo::Picture& background, 
             if (seen) figures.framesMissed.Add(!points);
             seen = seen || points;
             if (points) figures.inner.Add(previous->truth->ErrorOf(*points, kInnerPoints));
-            if (points && lastPoints && previous->held) {
-                double sum = 0;
-                for (int p = kInnerPoints.first; p <= kInnerPoints.last; ++p) {
-                    sum += std::hypot((*points)[p].x - (*lastPoints)[p].x, (*points)[p].y - (*lastPoints)[p].y);
-                }
-                figures.movement.Add(100 * sum / (kInnerPoints.last + 1) / (side / 2));
-            }
+            if (points && lastPoints && previous->held) figures.movement.Add(Movement(*lastPoints, *points, side));
             lastPoints = points;
         }
         previous = std::move(frame);
