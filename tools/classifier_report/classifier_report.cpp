@@ -13,6 +13,7 @@
 #include "common/image.h"
 #include "common/resize_image.h"
 #include "corpus/corpus.h"
+#include "corpus/figures.h"
 #include "float_network.h"
 #include "photo/frame.h"
 
@@ -42,16 +43,7 @@ struct Answer {
     int genderPercentage = 0;
 };
 
-struct Share {
-    int hits = 0;
-    int count = 0;
-
-    void Add(bool hit) {
-        hits += hit;
-        ++count;
-    }
-    double percent() const { return count ? 100.0 * hits / count : 0; }
-};
+using corpus::Share;
 
 struct Score {
     std::array<std::array<Share, kFcAgeClassCount>, kFcAgeClassCount> confusion;  // [label][answer]

@@ -3,36 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "corpus/figures.h"
 #include "stills.h"
 #include "videos.h"
 
 namespace report {
 namespace {
-
-class Table {
-public:
-    Table() { std::printf("%-62s %8s %10s\n", "", "measured", "limit"); }
-
-    void AtLeast(const std::string& name, double value, double limit) {
-        Print(name, value, ">=", limit, value >= limit);
-    }
-    void AtMost(const std::string& name, double value, double limit) {
-        Print(name, value, "<=", limit, value <= limit);
-    }
-
-    bool passed() const { return passed_; }
-
-private:
-    void Print(const std::string& name, double value, const char* relation, double limit, bool passed) {
-        const int decimals = limit < 1 ? 3 : 1;
-        std::printf("%-62s %8.*f  %s %6.*f%s\n", name.c_str(), decimals, value, relation, decimals, limit,
-                    passed ? "" : "  BEHIND");
-        std::fflush(stdout);
-        passed_ = passed_ && passed;
-    }
-
-    bool passed_ = true;
-};
 
 template <typename Key>
 const auto& Worst(const std::map<Key, Share>& shares) {
@@ -41,12 +17,10 @@ const auto& Worst(const std::map<Key, Share>& shares) {
 }
 
 Material LoadMaterial(const std::filesystem::path& folder, const std::filesystem::path& failures) {
-    Material material{.faces = corpus::ReadFaces(folder, corpus::Split::kVal), .failures = failures};
-    for (const std::filesystem::path& file : corpus::ListBackgrounds(folder, corpus::Split::kVal)) {
-        material.backgrounds.push_back(photo::Load(file));
-        material.frames.push_back(CoverFrame(material.backgrounds.back()));
-    }
-    if (material.frames.empty()) throw std::runtime_error("the corpus has no backgrounds");
+    Material material{.faces = corpus::ReadFaces(folder, corpus::Split::kVal),
+                      .backgrounds = corpus::LoadBackgrounds(folder, corpus::Split::kVal),
+                      .failures = failures};
+    for (const photo::Picture& background : material.backgrounds) material.frames.push_back(CoverFrame(background));
     if (!failures.empty()) std::filesystem::create_directories(failures);
     return material;
 }

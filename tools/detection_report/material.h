@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "corpus/figures.h"
 #include "corpus/map_in_parallel.h"
 #include "corpus/staging.h"
 
@@ -23,18 +24,6 @@ struct Material {
         for (const ZelFace& face : found) photo::DrawFace(picture, face);
         photo::Save(picture, failures / (name + ".jpg"));
     }
-};
-
-struct Share {
-    int hits = 0;
-    int count = 0;
-
-    void Add(bool hit) { *this += {hit ? 1 : 0, 1}; }
-    void operator+=(Share other) {
-        hits += other.hits;
-        count += other.count;
-    }
-    double percent() const { return count == 0 ? 0 : 100.0 * hits / count; }
 };
 
 }  // namespace report

@@ -1,5 +1,7 @@
-// The accuracy reports' loop over all cores.
+// The accuracy reports' loop over all cores that the process may use.
 #pragma once
+
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -9,12 +11,19 @@
 
 namespace corpus {
 
+// As `taskset` allows.
+inline unsigned UsableCores() {
+    cpu_set_t cores;
+    if (sched_getaffinity(0, sizeof(cores), &cores) == 0) return std::max(CPU_COUNT(&cores), 1);
+    return std::max(std::thread::hardware_concurrency(), 1u);
+}
+
 // Gives `work(i, state)` for each i below `count`. Each thread has a `state` of its own from `makeState`.
 template <typename MakeState, typename Work>
 auto MapInParallel(size_t count, MakeState makeState, Work work) {
     std::vector<std::invoke_result_t<Work, size_t, std::invoke_result_t<MakeState>&>> results(count);
     std::atomic<size_t> next = 0;
-    std::vector<std::future<void>> threads(std::max(std::thread::hardware_concurrency(), 1u));
+    std::vector<std::future<void>> threads(UsableCores());
     for (std::future<void>& thread : threads) {
         thread = std::async(std::launch::async, [&] {
             auto state = makeState();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <complex>
 #include <numbers>
+#include <stdexcept>
 
 namespace corpus {
 namespace {
@@ -38,6 +39,13 @@ uint8_t Blend(uint8_t under, uint8_t over, float opacity) {
 }
 
 }  // namespace
+
+std::vector<photo::Picture> LoadBackgrounds(const std::filesystem::path& folder, Split split) {
+    std::vector<photo::Picture> backgrounds;
+    for (const std::filesystem::path& file : ListBackgrounds(folder, split)) backgrounds.push_back(photo::Load(file));
+    if (backgrounds.empty()) throw std::runtime_error("the corpus has no backgrounds");
+    return backgrounds;
+}
 
 photo::Picture CoverFrame(const photo::Picture& picture) {
     const int width = std::min(picture.width, picture.height * kFrameWidth / kFrameHeight);

@@ -14,6 +14,9 @@ namespace corpus {
 inline constexpr int kFrameWidth = 640;
 inline constexpr int kFrameHeight = 480;
 
+// The split's photographs without faces, as they are. Throws if there are none.
+std::vector<photo::Picture> LoadBackgrounds(const std::filesystem::path& folder, Split split);
+
 // The picture, enlarged until it covers the frame and cut to it.
 photo::Picture CoverFrame(const photo::Picture& picture);
 

@@ -1,0 +1,131 @@
+#include "stills.h"
+
+#include <random>
+
+#include "common/image.h"
+#include "corpus/map_in_parallel.h"
+#include "photo/engine.h"
+#include "point_error.h"
+
+namespace report {
+namespace {
+
+constexpr size_t kPicturesPerFace = 3;
+constexpr double kPoorFit = 10;  // Percent of the eye distance.
+
+struct Fitters {
+    photo::Engine engine{corpus::kFrameWidth, corpus::kFrameHeight, ZEL_IMG_NV21,
+                         ZEL_FLAG_STILL | ZEL_FLAG_DETECT_ONLY};
+    LevelFitter levels;
+};
+
+struct Outcome {
+    bool found = false;
+    bool fitted = false;
+    std::optional<double> inner;
+    std::optional<double> outline;
+    std::array<std::optional<double>, kLevelCount> levelInner;
+    std::array<bool, kLevelCount> moved{};  // Whether the level changed the points of the one before.
+    bool agrees = false;
+};
+
+// The faces of the figures: those with points, turned by up to 55 degrees.
+std::vector<size_t> Measured(const std::vector<corpus::Face>& faces) {
+    std::vector<size_t> indices;
+    for (size_t i = 0; i < faces.size(); ++i) {
+        if (!faces[i].points.empty() && YawClassOf(faces[i]) != YawClass::kProfile) indices.push_back(i);
+    }
+    return indices;
+}
+
+bool Same(const std::vector<corpus::PointF>& a, const std::vector<corpus::PointF>& b, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        if (a[i].x != b[i].x || a[i].y != b[i].y) return false;
+    }
+    return true;
+}
+
+// The engine puts a frame's points on its chroma grid.
+std::vector<corpus::PointF> OnChromaGrid(std::vector<corpus::PointF> points) {
+    for (corpus::PointF& point : points) {
+        const zel::Point snapped = zel::AlignToChroma(
+            zel::Point{static_cast<int32_t>(point.x), static_cast<int32_t>(point.y)}, ZelImageFormat{ZEL_IMG_NV21});
+        point = {static_cast<float>(snapped.x), static_cast<float>(snapped.y)};
+    }
+    return points;
+}
+
+void MeasureLevels(const Truth& truth, const std::array<FittedPoints, kLevelCount>& fits,
+                   const std::vector<corpus::PointF>& engine, Outcome& outcome) {
+    for (int i = 0; i < kLevelCount; ++i) {
+        if (!fits[i]) return;
+        outcome.levelInner[i] = truth.ErrorOf(*fits[i], kInnerPoints);
+        if (i > 0) outcome.moved[i] = !Same(*fits[i], *fits[i - 1], fits[i]->size());
+    }
+    outcome.agrees = Same(OnChromaGrid(*fits.back()), engine, engine.size());
+}
+
+Outcome Try(const Material& material, const corpus::Face& face, uint32_t seed, Fitters& fitters) {
+    std::mt19937 random(seed);
+    const corpus::Placement placement = corpus::RandomPlacement(random);
+    const photo::Picture photograph = photo::Load(face.file);
+    const corpus::StagedFace staged =
+        corpus::Stage(face, photograph, material.frames[random() % material.frames.size()], placement);
+    const std::optional<Truth> truth = Truth::Of(face, photograph, staged);
+
+    const photo::Frame frame(staged.picture);
+    const std::vector<ZelFace> faces = fitters.engine.Detect(frame);
+    const ZelFace* found = staged.FindAmong(faces);
+    Outcome outcome{.found = found != nullptr};
+    if (!found) return outcome;
+    const std::optional<std::vector<corpus::PointF>> points = PointsOf(*found);
+    outcome.fitted = points.has_value();
+    if (!points) return outcome;
+    outcome.inner = truth->ErrorOf(*points, kInnerPoints);
+    outcome.outline = truth->ErrorOf(*points, kOutlinePoints);
+    MeasureLevels(*truth, fitters.levels.Fit(frame, *found), *points, outcome);
+    return outcome;
+}
+
+void AddLevels(const Outcome& outcome, LevelFigures& figures) {
+    if (!std::ranges::all_of(outcome.levelInner, [](const auto& error) { return error.has_value(); })) return;
+    for (int i = 0; i < kLevelCount; ++i) {
+        figures.all[i].Add(outcome.levelInner[i]);
+        if (i == 0 || !outcome.moved[i]) continue;
+        figures.before[i].Add(outcome.levelInner[i - 1]);
+        figures.after[i].Add(outcome.levelInner[i]);
+    }
+}
+
+}  // namespace
+
+StillFigures MeasureStills(const Material& material) {
+    const std::vector<size_t> measured = Measured(material.faces);
+    const std::vector<Outcome> outcomes = corpus::MapInParallel(
+        measured.size() * kPicturesPerFace, [] { return std::make_unique<Fitters>(); },
+        [&](size_t i, std::unique_ptr<Fitters>& fitters) {
+            const size_t face = measured[i / kPicturesPerFace];
+            return Try(material, material.faces[face],
+                       static_cast<uint32_t>(face * kPicturesPerFace + i % kPicturesPerFace), *fitters);
+        });
+
+    StillFigures figures;
+    for (size_t i = 0; i < outcomes.size(); ++i) {
+        const Outcome& outcome = outcomes[i];
+        const auto yaw = static_cast<size_t>(YawClassOf(material.faces[measured[i / kPicturesPerFace]]));
+        figures.found[yaw].Add(outcome.found);
+        if (!outcome.found) continue;
+        figures.withoutPoints.Add(!outcome.fitted);
+        if (!outcome.fitted) continue;
+        figures.inner[yaw].Add(outcome.inner);
+        if (yaw == 0) {
+            figures.outline.Add(outcome.outline);
+            if (outcome.inner) figures.worseThanTenth.Add(*outcome.inner > kPoorFit);
+        }
+        figures.agreement.Add(outcome.agrees);
+        AddLevels(outcome, figures.levels[yaw]);
+    }
+    return figures;
+}
+
+}  // namespace report

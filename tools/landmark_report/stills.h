@@ -1,0 +1,31 @@
+// Landmarks of still pictures: through the public interface, and level by level through the library itself.
+#pragma once
+
+#include <array>
+
+#include "corpus/figures.h"
+#include "level_fitter.h"
+#include "material.h"
+
+namespace report {
+
+struct LevelFigures {
+    std::array<Mean, kLevelCount> all;  // Points 0-46 after each level, over the faces that all levels fitted.
+    // Over the faces whose points a level moved: the error before and after it. Level 1 has none.
+    std::array<Mean, kLevelCount> before;
+    std::array<Mean, kLevelCount> after;
+};
+
+struct StillFigures {
+    std::array<Mean, 2> inner;     // Points 0-46: yaw under 20, yaw 20 to 55.
+    Mean outline;                  // Points 47-61, yaw under 20.
+    corpus::Share worseThanTenth;  // Of the frontal faces' inner errors.
+    std::array<corpus::Share, 2> found;
+    corpus::Share withoutPoints;  // Found faces that the engine gave no points.
+    corpus::Share agreement;      // The library's four levels give the engine's points.
+    std::array<LevelFigures, 2> levels;
+};
+
+StillFigures MeasureStills(const Material& material);
+
+}  // namespace report
