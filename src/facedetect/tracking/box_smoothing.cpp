@@ -11,6 +11,9 @@ namespace zel::facedetect {
 namespace {
 
 constexpr int32_t kLeastBoxesToAverage = 3;
+// The eyes may resize the track by at most this factor of area. Beyond it they were misplaced or the head is turned
+// away, and the next frame would search for a face of the wrong size.
+constexpr int64_t kMostEyeResizing = 2;
 constexpr int32_t kLeastPredictedMotion = 51;  // Q10, of the box in a frame.
 
 // Q10 fractions of a box's side: 30, 15 and 3 percent, and less in images below 320 pixels.
@@ -88,13 +91,19 @@ void PredictMotion(FdFace& face, const Rect& previous, bool nearMean, Size image
     if (const Rect predicted = BroughtInside(box.MovedBy(ahead), image); !predicted.empty()) motion.predBox = predicted;
 }
 
+bool AgreesInSize(const Rect& eyeBox, const Rect& box) {
+    return eyeBox.area() * kMostEyeResizing >= box.area() && eyeBox.area() <= box.area() * kMostEyeResizing;
+}
+
 }  // namespace
 
 void StabiliseFace(FdFace& face, Size image, int32_t rectSmoothing) {
     const Rect previous = std::exchange(face.prevBox, face.box);
     face.missedAtOutput = face.misses != 0;
     if (face.hasBothEyes() && face.eyeDistance != 0) {
-        face.eyeBox = face.box = FdTransformRect(face, face.box, image);
+        if (const Rect eyeBox = FdTransformRect(face, face.box, image); AgreesInSize(eyeBox, face.box)) {
+            face.eyeBox = face.box = eyeBox;
+        }
         if (face.age == 0) face.PlaceAt(face.box);
     }
 
