@@ -11,10 +11,10 @@ namespace zel::facedetect {
 namespace {
 
 constexpr int32_t kLeastBoxesToAverage = 3;
+constexpr int32_t kLeastPredictedMotion = 51;  // Q10, of the box in a frame.
 // The eyes may resize the track by at most this factor of area. Beyond it they were misplaced or the head is turned
 // away, and the next frame would search for a face of the wrong size.
 constexpr int64_t kMostEyeResizing = 2;
-constexpr int32_t kLeastPredictedMotion = 51;  // Q10, of the box in a frame.
 
 // Q10 fractions of a box's side: 30, 15 and 3 percent, and less in images below 320 pixels.
 struct Tolerances {
