@@ -84,9 +84,11 @@ TEST_F(Tracking, TheEyesSizeTheBoxOnlyWhenTheyAgreeWithIt) {
         Rect box;
     };
     for (const Case& expected : {Case{50, {105, 95, 100, 100}},
-                                 {70, {85, 85, 140, 140}},
-                                 {20, {100, 100, 100, 100}},
-                                 {150, {100, 100, 100, 100}}}) {
+                                 {58, {97, 91, 116, 116}},
+                                 {44, {111, 98, 88, 88}},
+                                 {60, {100, 100, 100, 100}},
+                                 {42, {100, 100, 100, 100}},
+                                 {20, {100, 100, 100, 100}}}) {
         faces.Clear();
         FdFace& face = AddFace(faces, {100, 100, 100, 100});
         face.age = 2;

@@ -6,15 +6,13 @@
 
 #include "facedetect/boxes.h"
 #include "facedetect/eyes/eye_geometry.h"
+#include "facedetect/tracking/track_search.h"
 
 namespace zel::facedetect {
 namespace {
 
 constexpr int32_t kLeastBoxesToAverage = 3;
 constexpr int32_t kLeastPredictedMotion = 51;  // Q10, of the box in a frame.
-// The eyes may resize the track by at most this factor of area. Beyond it they were misplaced or the head is turned
-// away, and the next frame would search for a face of the wrong size.
-constexpr int64_t kMostEyeResizing = 2;
 
 // Q10 fractions of a box's side: 30, 15 and 3 percent, and less in images below 320 pixels.
 struct Tolerances {
@@ -91,8 +89,12 @@ void PredictMotion(FdFace& face, const Rect& previous, bool nearMean, Size image
     if (const Rect predicted = BroughtInside(box.MovedBy(ahead), image); !predicted.empty()) motion.predBox = predicted;
 }
 
+// Eyes that would resize the box beyond the sizes that the next frame's search tries were misplaced, or the head is
+// turned away; the box keeps its size then.
 bool AgreesInSize(const Rect& eyeBox, const Rect& box) {
-    return eyeBox.area() * kMostEyeResizing >= box.area() && eyeBox.area() <= box.area() * kMostEyeResizing;
+    const auto squared = [](int64_t factor) { return factor * factor; };
+    const int64_t eyeArea = eyeBox.area() * squared(kOneQ10);
+    return eyeArea >= box.area() * squared(kSmallerFace) && eyeArea <= box.area() * squared(kLargerFace);
 }
 
 }  // namespace
