@@ -12,6 +12,7 @@ declare -A groups=(
     [classifier-training]="python3-torch python3-numpy python3-pil"
     [bench]="libbenchmark-dev"
     [yardsticks]="libdlib-dev libopencv-imgproc-dev"
+    [reports]="ffmpeg"
 )
 
 missing=()

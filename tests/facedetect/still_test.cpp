@@ -42,14 +42,17 @@ TEST(StillDetection, ConfirmsARealFaceAndDoubtsAFalseHint) {
     }
 }
 
-TEST(StillDetection, AHintOnTheFaceKeepsItsIdAndGainsEyes) {
+// The hint's score is the largest there is, and must not overflow when the detections of the face are clustered.
+TEST(StillDetection, AHintOnTheFaceKeepsItsIdAndGainsEyesAtEveryCall) {
     TestDetector detector(StillParams());
     const FdExternalFace hint{.id = 7, .rect = {145, 95, 115, 115}};
     const FdDetectOptions options{.faces = &hint};
-    ASSERT_EQ(detector.Detect(Sitter().Draw(), &options), ZEL_OK);
-    ASSERT_EQ(detector.faces.size(), 1u);
-    EXPECT_EQ(detector.faces[0].id, 7u);
-    EXPECT_LT(EyeError(detector.faces[0], Sitter()), kMaxEyeError);
+    for (int call = 0; call < 2; ++call) {
+        ASSERT_EQ(detector.Detect(Sitter().Draw(), &options), ZEL_OK);
+        ASSERT_EQ(detector.faces.size(), 1u);
+        EXPECT_EQ(detector.faces[0].id, 7u);
+        EXPECT_LT(EyeError(detector.faces[0], Sitter()), kMaxEyeError);
+    }
 }
 
 TEST(StillDetection, FindsEveryoneInAGroupUpToTheLimit) {

@@ -1,3 +1,4 @@
+#include "facedetect/boxes.h"
 #include "facedetect/tracking/box_smoothing.h"
 #include "facedetect/tracking/colour_box.h"
 #include "facedetect/tracking/face_output.h"
@@ -74,6 +75,33 @@ TEST_F(Tracking, TheRectangleIgnoresJitterFollowsJumpsAndPredictsMotion) {
     EXPECT_EQ(moveTo(120), 102);
     EXPECT_EQ(face.motion.predBox, (Rect{140, 100, 100, 100}));
     EXPECT_EQ(moveTo(182), 182);  // Four fifths of the way to where it is heading.
+}
+
+// Eyes that would shrink or grow the box beyond what the next frame's search reaches are not trusted with its size.
+TEST_F(Tracking, TheEyesSizeTheBoxOnlyWhenTheyAgreeWithIt) {
+    struct Case {
+        int32_t eyeDistance;
+        Rect box;
+    };
+    for (const Case& expected : {Case{50, {105, 95, 100, 100}},
+                                 {58, {97, 91, 116, 116}},
+                                 {44, {111, 98, 88, 88}},
+                                 {60, {100, 100, 100, 100}},
+                                 {42, {100, 100, 100, 100}},
+                                 {20, {100, 100, 100, 100}}}) {
+        faces.Clear();
+        FdFace& face = AddFace(faces, {100, 100, 100, 100});
+        face.age = 2;
+        face.eyeDistance = expected.eyeDistance;
+        const Point eyes[] = {{155 - expected.eyeDistance / 2, 120}, {155 + expected.eyeDistance / 2, 120}};
+        for (size_t eye = 0; eye < 2; ++eye) {
+            face.eyes[eye].pixel = eyes[eye];
+            face.EyeCentre(eye) = eyes[eye] * kOneQ10;
+        }
+        StabiliseFace(face, {640, 480}, 1);
+        EXPECT_EQ(face.box, expected.box) << expected.eyeDistance;
+        EXPECT_EQ(face.eyeBox, expected.box);
+    }
 }
 
 TEST_F(Tracking, FacesThatAnotherExplainsAreDroppedAndTheRestNumbered) {

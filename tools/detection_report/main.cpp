@@ -53,9 +53,15 @@ void ReportVideos(const Material& material, const std::filesystem::path& folder,
     const VideoFigures stills = MeasureMovingStills(material);
     table.AtLeast("moving stills: % of frames with the face, once found", stills.framesWithFace.percent(), 95);
     table.AtLeast("  % of faces with one id", stills.facesWithOneId.percent(), 90);
-    const VideoFigures clips = MeasureClips(folder / "clips");
-    table.AtLeast("clips: % of frames with the face, once found", clips.framesWithFace.percent(), 95);
-    table.AtLeast("  % of faces with one id", clips.facesWithOneId.percent(), 100);
+    const std::map<std::string, VideoFigures> clips = MeasureClips(folder / "clips");
+    VideoFigures allClips;
+    for (const auto& [name, figures] : clips) allClips += figures;
+    table.AtLeast("clips: % of frames with the face, once found", allClips.framesWithFace.percent(), 95);
+    table.AtLeast("  % of faces with one id", allClips.facesWithOneId.percent(), 100);
+    for (const auto& [name, figures] : clips) {
+        table.AtLeast("  " + name + ": % of frames with the face", figures.framesWithFace.percent(), 95);
+        table.AtLeast("    % of faces with one id", figures.facesWithOneId.percent(), 100);
+    }
 }
 
 }  // namespace

@@ -109,9 +109,11 @@ VideoFigures MeasureMovingStills(const Material& material) {
     return figures;
 }
 
-VideoFigures MeasureClips(const std::filesystem::path& folder) {
-    VideoFigures figures;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) figures += FollowClip(Decode(entry.path()));
+std::map<std::string, VideoFigures> MeasureClips(const std::filesystem::path& folder) {
+    std::map<std::string, VideoFigures> figures;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        figures[entry.path().stem().string()] = FollowClip(Decode(entry.path()));
+    }
     return figures;
 }
 

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
+#include <string>
 
 #include "material.h"
 
@@ -20,7 +22,7 @@ struct VideoFigures {
 // Stills that are panned, zoomed and turned.
 VideoFigures MeasureMovingStills(const Material& material);
 
-// Every clip of a folder, decoded by the ffmpeg program. Each shows the same few faces throughout.
-VideoFigures MeasureClips(const std::filesystem::path& folder);
+// Every clip of a folder by its name, decoded by the ffmpeg program. Each shows the same few faces throughout.
+std::map<std::string, VideoFigures> MeasureClips(const std::filesystem::path& folder);
 
 }  // namespace report

@@ -6,6 +6,7 @@
 
 #include "facedetect/boxes.h"
 #include "facedetect/eyes/eye_geometry.h"
+#include "facedetect/tracking/track_search.h"
 
 namespace zel::facedetect {
 namespace {
@@ -88,13 +89,23 @@ void PredictMotion(FdFace& face, const Rect& previous, bool nearMean, Size image
     if (const Rect predicted = BroughtInside(box.MovedBy(ahead), image); !predicted.empty()) motion.predBox = predicted;
 }
 
+// Eyes that would resize the box beyond the sizes that the next frame's search tries were misplaced, or the head is
+// turned away; the box keeps its size then.
+bool AgreesInSize(const Rect& eyeBox, const Rect& box) {
+    const auto squared = [](int64_t factor) { return factor * factor; };
+    const int64_t eyeArea = eyeBox.area() * squared(kOneQ10);
+    return eyeArea >= box.area() * squared(kSmallerFace) && eyeArea <= box.area() * squared(kLargerFace);
+}
+
 }  // namespace
 
 void StabiliseFace(FdFace& face, Size image, int32_t rectSmoothing) {
     const Rect previous = std::exchange(face.prevBox, face.box);
     face.missedAtOutput = face.misses != 0;
     if (face.hasBothEyes() && face.eyeDistance != 0) {
-        face.eyeBox = face.box = FdTransformRect(face, face.box, image);
+        if (const Rect eyeBox = FdTransformRect(face, face.box, image); AgreesInSize(eyeBox, face.box)) {
+            face.eyeBox = face.box = eyeBox;
+        }
         if (face.age == 0) face.PlaceAt(face.box);
     }
 

@@ -6,7 +6,6 @@
 namespace zel::facedetect {
 namespace {
 
-constexpr int32_t kSmallerFace = 866;  // Q10.
 constexpr int32_t kLeastBestScore = 2;
 
 constexpr ClassifyFlags kCoarseFlags = kComputeNorm | kNoProbing;

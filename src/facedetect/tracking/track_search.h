@@ -9,8 +9,9 @@
 
 namespace zel::facedetect {
 
-// The Q10 factor by which a face may have grown since the last frame.
+// The Q10 factors by which a face may have grown or shrunk since the last frame.
 inline constexpr int32_t kLargerFace = 1210;
+inline constexpr int32_t kSmallerFace = 866;
 
 // One way in which the face may appear now.
 struct TrackAttempt {
