@@ -3,7 +3,9 @@
 
 #include <functional>
 
+#include "engine/engine.h"
 #include "photo/engine.h"
+#include "support/counting_allocator.h"
 #include "support/portrait.h"
 
 namespace zel {
@@ -39,6 +41,94 @@ TEST(Lifecycle, CreationRefusesWhatCannotWork) {
         EXPECT_EQ(engine, &untouched) << what;
     }
     EXPECT_EQ(ZelEngineCreate(640, 480, ZEL_IMG_NV21, kCpuStill, tuning, nullptr), ZEL_INVALID_ARG);
+}
+
+// The detector's heap grows with the detection image, which at these sizes is the frame itself or a large part of it.
+TEST(Lifecycle, FacesAreFoundAtTheLargestDetectionSizes) {
+    const auto facesInVideo = [](Engine& engine, const Frame& frame) {
+        for (int i = 0; i < 6; ++i) engine.Detect(frame);  // The scan is spread over frames.
+        return engine.Faces().size();
+    };
+    for (const Size size : {Size{848, 480}, Size{640, 640}}) {
+        const Frame frame(test::Portrait{.size = size, .scale = 2}.Draw());
+        Engine engine(frame, photo::kVideo);
+        EXPECT_EQ(facesInVideo(engine, frame), 1u) << size.width;
+
+        Engine resumed(320, 240, ZEL_IMG_NV21, photo::kVideo);
+        ASSERT_EQ(resumed->Pause(resumed.get()), ZEL_OK);
+        ASSERT_EQ(resumed->Resume(resumed.get(), size.width, size.height, ZEL_IMG_NV21), ZEL_OK);
+        EXPECT_EQ(facesInVideo(resumed, frame), 1u) << size.width << " after Resume";
+    }
+    const Frame still(test::Portrait{.size = {6528, 4896}, .scale = 16}.Draw());  // 32 MP.
+    Engine engine(still, kCpuStill);
+    EXPECT_EQ(engine.Detect(still).size(), 1u);
+}
+
+// Whatever allocation fails, creation gives it back, frees all that it had and leaves the pointer alone.
+TEST(Lifecycle, CreationUnwindsFromAnyFailedAllocation) {
+    const std::string& tuning = photo::ShippedTuningXml();
+    for (const uint32_t flags : {kCpuStill, photo::kVideo}) {
+        long requests = 0;
+        {
+            test::CountingAllocator allocator;
+            ZelEngineCtx* engine = nullptr;
+            ASSERT_EQ(engine::CreateEngine(allocator, {320, 240}, ZEL_IMG_NV21, flags, tuning.c_str(), &engine),
+                      ZEL_OK);
+            requests = allocator.requests();
+            engine->ops->Destroy(engine);
+        }
+        for (long failing = 0; failing < requests; ++failing) {
+            test::CountingAllocator allocator;
+            allocator.FailAt(failing);
+            ZelEngineCtx untouched{};
+            ZelEngineCtx* engine = &untouched;
+            const ZelStatus status =
+                engine::CreateEngine(allocator, {320, 240}, ZEL_IMG_NV21, flags, tuning.c_str(), &engine);
+            if (status == ZEL_OK) {
+                engine->ops->Destroy(engine);  // The GPU can do without a few of its caches.
+            } else {
+                EXPECT_EQ(status, ZEL_NO_SYSTEM_RESOURCES) << failing;
+                EXPECT_EQ(engine, &untouched) << failing;
+            }
+        }
+    }
+}
+
+// A request that runs out of memory says so, and the engine goes on as before.
+TEST(Lifecycle, RequestsSurviveAFailedAllocation) {
+    const Frame original(kPortrait.Draw());
+    const FaceEffectConfig everyone{.kind = ZEL_FACE_CONFIG_GLOBAL, .sksm = 200, .slim = 100, .lipsperf = 100};
+    const ZelConfiguration configuration{.settings = {.ctemp = 128}, .faceConfigCount = 1, .faceConfigs = &everyone};
+    // Fails the allocation with this number, counted from the first request, or none; gives the allocations made.
+    const auto serve = [&](uint32_t flags, long failing) {
+        test::CountingAllocator allocator;
+        ZelEngineCtx* created = nullptr;
+        EXPECT_EQ(engine::CreateEngine(allocator, kPortrait.size, ZEL_IMG_NV21, flags,
+                                       photo::ShippedTuningXml().c_str(), &created),
+                  ZEL_OK);
+        Engine engine(created);
+        EXPECT_EQ(engine->SetConfiguration(created, &configuration), ZEL_OK);
+        const long first = allocator.requests();
+        if (failing >= 0) allocator.FailAt(failing);
+        for (int i = 0; i < 4; ++i) {
+            Frame frame = original;
+            const ZelImage image = frame.image();
+            for (const ZelStatus status :
+                 {engine->DetectFaces(created, i, &image, 0), engine->ProcessImage(created, i, &image, nullptr, 0)}) {
+                EXPECT_TRUE(status == ZEL_OK || status == ZEL_NO_SYSTEM_RESOURCES) << status;
+            }
+            if (i == 1) allocator.StopFailing();
+            if (i == 3) {
+                EXPECT_FALSE(frame == original) << "failing allocation " << failing;
+            }
+        }
+        return allocator.requests() - first;
+    };
+    for (const uint32_t flags : {kCpuStill, uint32_t{ZEL_FLAG_VIDEO_LANDMARKS}}) {
+        const long requests = serve(flags, -1);
+        const long stride = flags == kCpuStill ? 97 : 1;  // Drawing a still allocates much, and in few ways.
+        for (long failing = 0; failing < requests / 2; failing += stride) serve(flags, failing);
+    }
 }
 
 TEST(Lifecycle, APausedEngineTakesNoFramesUntilItResumes) {
