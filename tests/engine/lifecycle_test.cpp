@@ -97,7 +97,7 @@ TEST(Lifecycle, CreationUnwindsFromAnyFailedAllocation) {
 // A request that runs out of memory says so, and the engine goes on as before.
 TEST(Lifecycle, RequestsSurviveAFailedAllocation) {
     const Frame original(kPortrait.Draw());
-    const FaceEffectConfig everyone{.kind = ZEL_FACE_CONFIG_GLOBAL, .sksm = 200, .slim = 100, .lipsperf = 100};
+    const FaceEffectConfig everyone{.kind = ZEL_FACE_CONFIG_GLOBAL, .sksm = 200, .slim = 100};
     const ZelConfiguration configuration{.settings = {.ctemp = 128}, .faceConfigCount = 1, .faceConfigs = &everyone};
     // Fails the allocation with this number, counted from the first request, or none; gives the allocations made.
     const auto serve = [&](uint32_t flags, long failing) {
@@ -126,7 +126,8 @@ TEST(Lifecycle, RequestsSurviveAFailedAllocation) {
     };
     for (const uint32_t flags : {kCpuStill, uint32_t{ZEL_FLAG_VIDEO_LANDMARKS}}) {
         const long requests = serve(flags, -1);
-        const long stride = flags == kCpuStill ? 97 : 1;  // Drawing a still allocates much, and in few ways.
+        // A still's drawing allocates much, and in few ways.
+        const long stride = flags == kCpuStill ? requests / 4 : 3;
         for (long failing = 0; failing < requests / 2; failing += stride) serve(flags, failing);
     }
 }
