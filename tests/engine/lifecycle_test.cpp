@@ -132,6 +132,55 @@ TEST(Lifecycle, RequestsSurviveAFailedAllocation) {
     }
 }
 
+// The shipped document with every number that is not part of a list, nor the path, replaced by `value`.
+std::string WithEveryScalar(std::string xml, std::string_view value) {
+    constexpr std::string_view kKey = "<Param name=\"";
+    for (size_t key = xml.find(kKey); key != std::string::npos; key = xml.find(kKey, key + 1)) {
+        const size_t begin = xml.find('>', key) + 1;
+        const size_t end = xml.find('<', begin);
+        const std::string_view text(xml.data() + begin, end - begin);
+        if (text.find(',') == text.npos && xml.compare(key + kKey.size(), 4, "Bin_") != 0) {
+            xml.replace(begin, end - begin, value);
+        }
+    }
+    return xml;
+}
+
+// The reader takes any number, so each of its users must guard its own divisors, sizes and indices.
+TEST(Lifecycle, NoTuningValueBringsTheEngineDown) {
+    const Frame original(kPortrait.Draw());
+    const photo::Look everything{
+        .face = {.kind = ZEL_FACE_CONFIG_GLOBAL,
+                 .sksm = 200,
+                 .skto = 200,
+                 .slim = 200,
+                 .eenl = 200,
+                 .ecirc = 200,
+                 .eenh = 200,
+                 .threeDlk = 200,
+                 .spotrem = 200,
+                 .spotligs = 200,
+                 .spotligd = 3,
+                 .noseslim = 200,
+                 .lipsperf = 200,
+                 .tw = 200,
+                 .bl = 200,
+                 .eybr = 200},
+        .global = {.sksm = 100, .skto = 100, .sl = 200, .sc = 200, .ctemp = 90, .dn = 100, .deflash = 200},
+        .eff = 5};
+    for (const char* value : {"0", "-1", "1e9", "nan"}) {
+        const std::string tuning = WithEveryScalar(photo::ShippedTuningXml(), value);
+        for (const uint32_t flags : {kCpuStill, uint32_t{ZEL_FLAG_STILL}, uint32_t{ZEL_FLAG_VIDEO_LANDMARKS}}) {
+            Engine engine(original, flags, tuning);
+            ASSERT_EQ(engine.Configure(everything), ZEL_OK);
+            for (int i = 0; i < 3; ++i) {
+                Frame frame = original;
+                static_cast<void>(engine.Process(frame));
+            }
+        }
+    }
+}
+
 TEST(Lifecycle, APausedEngineTakesNoFramesUntilItResumes) {
     Frame frame(kPortrait.Draw());
     const ZelImage image = frame.image();
