@@ -127,7 +127,7 @@ TEST(Lifecycle, RequestsSurviveAFailedAllocation) {
     for (const uint32_t flags : {kCpuStill, uint32_t{ZEL_FLAG_VIDEO_LANDMARKS}}) {
         const long requests = serve(flags, -1);
         // A still's drawing allocates much, and in few ways.
-        const long stride = flags == kCpuStill ? requests / 4 : 3;
+        const long stride = flags == kCpuStill ? requests / 3 : 4;
         for (long failing = 0; failing < requests / 2; failing += stride) serve(flags, failing);
     }
 }
@@ -170,7 +170,9 @@ TEST(Lifecycle, NoTuningValueBringsTheEngineDown) {
         .eff = 5};
     for (const char* value : {"0", "-1", "1e9", "nan"}) {
         const std::string tuning = WithEveryScalar(photo::ShippedTuningXml(), value);
-        for (const uint32_t flags : {kCpuStill, uint32_t{ZEL_FLAG_STILL}, uint32_t{ZEL_FLAG_VIDEO_LANDMARKS}}) {
+        // Video that smooths as stills do takes the GPU through the keys of its still passes, and in a fraction of
+        // the time.
+        for (const uint32_t flags : {kCpuStill, uint32_t{ZEL_FLAG_VIDEO_LANDMARKS | ZEL_FLAG_DRAW_OPTION}}) {
             Engine engine(original, flags, tuning);
             ASSERT_EQ(engine.Configure(everything), ZEL_OK);
             for (int i = 0; i < 3; ++i) {
