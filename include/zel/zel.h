@@ -84,9 +84,9 @@ typedef struct ZelPlane {
 /* Describes pixels that it does not own. Planes that the format does not use are zero. */
 typedef struct ZelImage {
     ZelImageFormat format;
-    int32_t width;
-    int32_t height;
-    ZelPlane planes[4];
+    int32_t width;      /* In pixels, 1 to 65535. */
+    int32_t height;     /* In pixels, 1 to 65535. */
+    ZelPlane planes[4]; /* Luma or the packed pixels first, then chroma as the format says. */
 } ZelImage;
 
 /* ---- Faces ----------------------------------------------------------------------------------------------------- */
@@ -98,7 +98,7 @@ enum {
 };
 
 typedef struct ZelPoint {
-    int32_t x, y;
+    int32_t x, y; /* Pixels from the left and from the top. */
 } ZelPoint;
 
 typedef struct ZelRect {
@@ -137,8 +137,8 @@ enum {
 };
 
 typedef struct ZelFaceList {
-    int32_t count; /* In: the records of `faces`. Out of GetFaces: the faces found, which may be more. */
-    uint32_t flags;
+    int32_t count;  /* In: the records of `faces`. Out of GetFaces: the faces found, which may be more. */
+    uint32_t flags; /* In: ZEL_FACES_FINAL or 0. Out of GetFaces: ZEL_FACES_REPORTED. */
     ZelFace* faces; /* The caller's array. */
 } ZelFaceList;
 
@@ -167,30 +167,30 @@ enum {
 /* The levels of some faces. A face takes the first record for its id, else the first for its category, else the first
  * for ZEL_CATEGORY_ALL, else only the global sksm and skto. */
 typedef struct FaceEffectConfig {
-    uint32_t kind; /* ZEL_FACE_CONFIG_INDIVIDUAL or ZEL_FACE_CONFIG_GLOBAL. */
-    uint32_t selector;
-    uint8_t sksm;     /* Skin smoothing. */
-    uint8_t skto;     /* Skin toning. */
-    uint8_t slim;     /* Face slimming. */
-    uint8_t eenl;     /* Eye enlargement. */
-    uint8_t ecirc;    /* Lightening of the circles under the eyes. */
-    uint8_t eenh;     /* Eye enhancement. */
-    uint8_t threeDlk; /* 3D look: the shading that smoothing keeps. */
-    uint8_t spotrem;  /* Spot removal. */
-    uint8_t spotligs; /* Spotlight strength. */
-    uint8_t spotligd; /* Its direction: 1 from the left, 3 from the front, 5 from the right; 0 is off. */
-    uint8_t noseslim; /* Nose slimming. */
-    uint8_t lipsperf; /* Lip colour and sharpness. */
-    uint8_t tw;       /* Teeth whitening. */
-    uint8_t bl;       /* Blush. */
-    uint8_t eybr;     /* Eyebrows. */
+    uint32_t kind;     /* ZEL_FACE_CONFIG_INDIVIDUAL or ZEL_FACE_CONFIG_GLOBAL. */
+    uint32_t selector; /* A face's id, or a FaceCategory. */
+    uint8_t sksm;      /* Skin smoothing. */
+    uint8_t skto;      /* Skin toning. */
+    uint8_t slim;      /* Face slimming. */
+    uint8_t eenl;      /* Eye enlargement. */
+    uint8_t ecirc;     /* Lightening of the circles under the eyes. */
+    uint8_t eenh;      /* Eye enhancement. */
+    uint8_t threeDlk;  /* 3D look: the shading that smoothing keeps. */
+    uint8_t spotrem;   /* Spot removal. */
+    uint8_t spotligs;  /* Spotlight strength. */
+    uint8_t spotligd;  /* Its direction: 1 from the left, 3 from the front, 5 from the right; 0 is off. */
+    uint8_t noseslim;  /* Nose slimming. */
+    uint8_t lipsperf;  /* Lip colour and sharpness. */
+    uint8_t tw;        /* Teeth whitening. */
+    uint8_t bl;        /* Blush. */
+    uint8_t eybr;      /* Eyebrows. */
 } FaceEffectConfig;
 
 typedef struct ZelConfiguration {
-    uint32_t eff;        /* Colour effect (GPU): 0 is none, 1 to 21 a table of the tuning document. */
-    uint8_t effStrength; /* Its level. */
-    CpuEngineSettings settings;
-    uint32_t faceConfigCount; /* The first ZEL_MAX_FACE_CONFIGS are kept. */
+    uint32_t eff;               /* Colour effect (GPU): 0 is none, 1 to 21 a table of the tuning document. */
+    uint8_t effStrength;        /* Its level. */
+    CpuEngineSettings settings; /* The levels of the whole frame. */
+    uint32_t faceConfigCount;   /* The first ZEL_MAX_FACE_CONFIGS are kept. */
     const FaceEffectConfig* faceConfigs;
 } ZelConfiguration;
 

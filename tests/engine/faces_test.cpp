@@ -118,6 +118,12 @@ TEST(Faces, AFrameIsScaledOnceForBothRequests) {
     ASSERT_EQ(engine->DetectFaces(engine.get(), 6, &image, 0), ZEL_OK);
     EXPECT_FALSE(skipsScaling(7));
     EXPECT_FALSE(skipsScaling(6)) << "frame 7 has taken its place";
+
+    ZelImage unscalable = image;
+    unscalable.format = ZEL_IMG_GRAY;
+    ASSERT_EQ(engine->DetectFaces(engine.get(), 8, &image, 0), ZEL_OK);
+    ASSERT_EQ(engine->DetectFaces(engine.get(), 9, &unscalable, 0), ZEL_INVALID_ARG);
+    EXPECT_FALSE(skipsScaling(9)) << "frame 9 was never scaled";
 }
 
 TEST(Faces, TheAngleSaysWhereToLook) {

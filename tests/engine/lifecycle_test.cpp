@@ -3,7 +3,9 @@
 
 #include <functional>
 
+#include "engine/engine.h"
 #include "photo/engine.h"
+#include "support/counting_allocator.h"
 #include "support/portrait.h"
 
 namespace zel {
@@ -39,6 +41,146 @@ TEST(Lifecycle, CreationRefusesWhatCannotWork) {
         EXPECT_EQ(engine, &untouched) << what;
     }
     EXPECT_EQ(ZelEngineCreate(640, 480, ZEL_IMG_NV21, kCpuStill, tuning, nullptr), ZEL_INVALID_ARG);
+}
+
+// The detector's heap grows with the detection image, which at these sizes is the frame itself or a large part of it.
+TEST(Lifecycle, FacesAreFoundAtTheLargestDetectionSizes) {
+    const auto facesInVideo = [](Engine& engine, const Frame& frame) {
+        for (int i = 0; i < 6; ++i) engine.Detect(frame);  // The scan is spread over frames.
+        return engine.Faces().size();
+    };
+    for (const Size size : {Size{848, 480}, Size{640, 640}}) {
+        const Frame frame(test::Portrait{.size = size, .scale = 2}.Draw());
+        Engine engine(frame, photo::kVideo);
+        EXPECT_EQ(facesInVideo(engine, frame), 1u) << size.width;
+
+        Engine resumed(320, 240, ZEL_IMG_NV21, photo::kVideo);
+        ASSERT_EQ(resumed->Pause(resumed.get()), ZEL_OK);
+        ASSERT_EQ(resumed->Resume(resumed.get(), size.width, size.height, ZEL_IMG_NV21), ZEL_OK);
+        EXPECT_EQ(facesInVideo(resumed, frame), 1u) << size.width << " after Resume";
+    }
+    const Frame still(test::Portrait{.size = {6528, 4896}, .scale = 16}.Draw());  // 32 MP.
+    Engine engine(still, kCpuStill);
+    EXPECT_EQ(engine.Detect(still).size(), 1u);
+}
+
+// Whatever allocation fails, creation gives it back, frees all that it had and leaves the pointer alone.
+TEST(Lifecycle, CreationUnwindsFromAnyFailedAllocation) {
+    const std::string& tuning = photo::ShippedTuningXml();
+    for (const uint32_t flags : {kCpuStill, photo::kVideo}) {
+        long requests = 0;
+        {
+            test::CountingAllocator allocator;
+            ZelEngineCtx* engine = nullptr;
+            ASSERT_EQ(engine::CreateEngine(allocator, {320, 240}, ZEL_IMG_NV21, flags, tuning.c_str(), &engine),
+                      ZEL_OK);
+            requests = allocator.requests();
+            engine->ops->Destroy(engine);
+        }
+        for (long failing = 0; failing < requests; ++failing) {
+            test::CountingAllocator allocator;
+            allocator.FailAt(failing);
+            ZelEngineCtx untouched{};
+            ZelEngineCtx* engine = &untouched;
+            const ZelStatus status =
+                engine::CreateEngine(allocator, {320, 240}, ZEL_IMG_NV21, flags, tuning.c_str(), &engine);
+            if (status == ZEL_OK) {
+                engine->ops->Destroy(engine);  // The GPU can do without a few of its caches.
+            } else {
+                EXPECT_EQ(status, ZEL_NO_SYSTEM_RESOURCES) << failing;
+                EXPECT_EQ(engine, &untouched) << failing;
+            }
+        }
+    }
+}
+
+// A request that runs out of memory says so, and the engine goes on as before.
+TEST(Lifecycle, RequestsSurviveAFailedAllocation) {
+    const Frame original(kPortrait.Draw());
+    const FaceEffectConfig everyone{.kind = ZEL_FACE_CONFIG_GLOBAL, .sksm = 200, .slim = 100};
+    const ZelConfiguration configuration{.settings = {.ctemp = 128}, .faceConfigCount = 1, .faceConfigs = &everyone};
+    // Fails the allocation with this number, counted from the first request, or none; gives the allocations made.
+    const auto serve = [&](uint32_t flags, long failing) {
+        test::CountingAllocator allocator;
+        ZelEngineCtx* created = nullptr;
+        EXPECT_EQ(engine::CreateEngine(allocator, kPortrait.size, ZEL_IMG_NV21, flags,
+                                       photo::ShippedTuningXml().c_str(), &created),
+                  ZEL_OK);
+        Engine engine(created);
+        EXPECT_EQ(engine->SetConfiguration(created, &configuration), ZEL_OK);
+        const long first = allocator.requests();
+        if (failing >= 0) allocator.FailAt(failing);
+        for (int i = 0; i < 4; ++i) {
+            Frame frame = original;
+            const ZelImage image = frame.image();
+            for (const ZelStatus status :
+                 {engine->DetectFaces(created, i, &image, 0), engine->ProcessImage(created, i, &image, nullptr, 0)}) {
+                EXPECT_TRUE(status == ZEL_OK || status == ZEL_NO_SYSTEM_RESOURCES) << status;
+            }
+            if (i == 1) allocator.StopFailing();
+            if (i == 3) {
+                EXPECT_FALSE(frame == original) << "failing allocation " << failing;
+            }
+        }
+        return allocator.requests() - first;
+    };
+    for (const uint32_t flags : {kCpuStill, uint32_t{ZEL_FLAG_VIDEO_LANDMARKS}}) {
+        const long requests = serve(flags, -1);
+        // A still's drawing allocates much, and in few ways.
+        const long stride = flags == kCpuStill ? requests / 3 : 4;
+        for (long failing = 0; failing < requests / 2; failing += stride) serve(flags, failing);
+    }
+}
+
+// The shipped document with every number that is not part of a list, nor the path, replaced by `value`.
+std::string WithEveryScalar(std::string xml, std::string_view value) {
+    constexpr std::string_view kKey = "<Param name=\"";
+    for (size_t key = xml.find(kKey); key != std::string::npos; key = xml.find(kKey, key + 1)) {
+        const size_t begin = xml.find('>', key) + 1;
+        const size_t end = xml.find('<', begin);
+        const std::string_view text(xml.data() + begin, end - begin);
+        if (text.find(',') == text.npos && xml.compare(key + kKey.size(), 4, "Bin_") != 0) {
+            xml.replace(begin, end - begin, value);
+        }
+    }
+    return xml;
+}
+
+// The reader takes any number, so each of its users must guard its own divisors, sizes and indices.
+TEST(Lifecycle, NoTuningValueBringsTheEngineDown) {
+    const Frame original(kPortrait.Draw());
+    const photo::Look everything{
+        .face = {.kind = ZEL_FACE_CONFIG_GLOBAL,
+                 .sksm = 200,
+                 .skto = 200,
+                 .slim = 200,
+                 .eenl = 200,
+                 .ecirc = 200,
+                 .eenh = 200,
+                 .threeDlk = 200,
+                 .spotrem = 200,
+                 .spotligs = 200,
+                 .spotligd = 3,
+                 .noseslim = 200,
+                 .lipsperf = 200,
+                 .tw = 200,
+                 .bl = 200,
+                 .eybr = 200},
+        .global = {.sksm = 100, .skto = 100, .sl = 200, .sc = 200, .ctemp = 90, .dn = 100, .deflash = 200},
+        .eff = 5};
+    for (const char* value : {"0", "-1", "1e9", "nan"}) {
+        const std::string tuning = WithEveryScalar(photo::ShippedTuningXml(), value);
+        // Video that smooths as stills do takes the GPU through the keys of its still passes, and in a fraction of
+        // the time.
+        for (const uint32_t flags : {kCpuStill, uint32_t{ZEL_FLAG_VIDEO_LANDMARKS | ZEL_FLAG_DRAW_OPTION}}) {
+            Engine engine(original, flags, tuning);
+            ASSERT_EQ(engine.Configure(everything), ZEL_OK);
+            for (int i = 0; i < 3; ++i) {
+                Frame frame = original;
+                static_cast<void>(engine.Process(frame));
+            }
+        }
+    }
 }
 
 TEST(Lifecycle, APausedEngineTakesNoFramesUntilItResumes) {
