@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "common/plane.h"
+#include "facedetect/image/frame_statistics.h"
 #include "facedetect/image/working_image.h"
-#include "facedetect/search/frame_statistics.h"
 
 namespace zel::facedetect {
 

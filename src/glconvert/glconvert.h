@@ -50,8 +50,4 @@ ZelStatus QzGlEngineCreate(Allocator* allocator, platform::NativeWindow* window,
 
 inline constexpr char kQzGlVersion[] = "QZGL v.1.2.3.3_t-";
 
-constexpr const char* QzGlGetVersion() {
-    return kQzGlVersion;
-}
-
 }  // namespace zel

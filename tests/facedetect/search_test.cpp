@@ -1,7 +1,7 @@
+#include "facedetect/image/skin_map.h"
 #include "facedetect/search/clustering.h"
 #include "facedetect/search/ladder_scan.h"
 #include "facedetect/search/scan_hits.h"
-#include "facedetect/search/skin_map.h"
 #include "test_detector.h"
 
 namespace zel::facedetect {

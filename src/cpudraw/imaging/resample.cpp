@@ -80,10 +80,6 @@ void ResizeBilinearPart(Channel<const uint8_t> source, Size size, Point origin, 
     }
 }
 
-void ResizeBilinear(Plane<const uint8_t> source, Plane<uint8_t> destination) {
-    ResizeChannelBilinear(Channel<const uint8_t>::Of(source), Channel<uint8_t>::Of(destination));
-}
-
 ZelStatus ResizeBilinear(const ZelImage& source, const ZelImage& destination) {
     if (!HasPixels(source) || !HasPixels(destination) || source.format != destination.format) return ZEL_INVALID_ARG;
     if (SizeOf(source) == SizeOf(destination)) return CopyImage(source, destination);

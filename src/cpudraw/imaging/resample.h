@@ -7,13 +7,11 @@
 
 namespace zel::cpudraw {
 
-// Q8 positions, aligned at the first sample. Neither plane is empty.
-void ResizeBilinear(Plane<const uint8_t> source, Plane<uint8_t> destination);
-
 // Only a part of what resizing to `size` gives: that which begins at `origin` and fills the destination.
 void ResizeBilinearPart(Channel<const uint8_t> source, Size size, Point origin, Channel<uint8_t> destination);
 
-// For each component of two images of one format: NV12, NV21, YUYV, packed 4:4:4, RGB or grey.
+// For each component of two images of one format: NV12, NV21, YUYV, packed 4:4:4, RGB or grey. The samples lie at
+// Q8 positions, aligned at the first sample.
 ZelStatus ResizeBilinear(const ZelImage& source, const ZelImage& destination);
 
 // A new image that is narrower than the source, or a copy of it. A luma plane is sampled at the centres of the new

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "facedetect/eyes/eye_smoother.h"
 #include "facedetect/facedetect.h"
+#include "facedetect/faces/eye_smoother.h"
 #include "facedetect/faces/face_colour.h"
 #include "facedetect/faces/face_template.h"
 #include "facedetect/faces/recent_values.h"

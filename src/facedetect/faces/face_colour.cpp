@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "facedetect/boxes.h"
-#include "facedetect/search/skin_map.h"
+#include "facedetect/image/skin_map.h"
 
 namespace zel::facedetect {
 namespace {

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "facedetect/search/frame_statistics.h"
+#include "facedetect/image/frame_statistics.h"
 
 namespace zel::facedetect {
 

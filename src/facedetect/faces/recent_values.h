@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -25,10 +24,6 @@ public:
     int32_t size() const { return static_cast<int32_t>(size_); }
     const T* begin() const { return values_.data(); }
     const T* end() const { return values_.data() + size_; }
-    const T& newest() const {
-        assert(!empty());
-        return values_[0];
-    }
 
 private:
     std::array<T, kCapacity> values_{};

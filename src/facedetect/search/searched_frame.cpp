@@ -2,7 +2,7 @@
 
 #include "facedetect/boxes.h"
 #include "facedetect/image/integral_image.h"
-#include "facedetect/search/skin_map.h"
+#include "facedetect/image/skin_map.h"
 
 namespace zel::facedetect {
 namespace {

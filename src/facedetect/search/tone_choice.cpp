@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "facedetect/search/skin_map.h"
+#include "facedetect/image/skin_map.h"
 
 namespace zel::facedetect {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "facedetect/faces/face_colour.h"
-#include "facedetect/search/frame_statistics.h"
+#include "facedetect/image/frame_statistics.h"
 
 namespace zel::facedetect {
 

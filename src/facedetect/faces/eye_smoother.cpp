@@ -1,4 +1,4 @@
-#include "facedetect/eyes/eye_smoother.h"
+#include "facedetect/faces/eye_smoother.h"
 
 #include <cstdlib>
 

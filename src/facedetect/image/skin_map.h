@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "facedetect/search/frame_statistics.h"
+#include "facedetect/image/frame_statistics.h"
 
 namespace zel::facedetect {
 

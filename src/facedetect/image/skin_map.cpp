@@ -1,4 +1,4 @@
-#include "facedetect/search/skin_map.h"
+#include "facedetect/image/skin_map.h"
 
 #include "facedetect/boxes.h"
 

@@ -1,4 +1,4 @@
-#include "facedetect/search/frame_statistics.h"
+#include "facedetect/image/frame_statistics.h"
 
 #include <algorithm>
 
