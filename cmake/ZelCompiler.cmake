@@ -32,7 +32,8 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
     add_compile_options(-march=${ZEL_X86_ARCH})
     add_compile_definitions(HWY_DISABLE_PCLMUL_AES)
 endif()
-add_compile_definitions(HWY_COMPILE_ONLY_STATIC)
+# Highway is used from its headers alone: its debug checks would call into its library, which is not linked.
+add_compile_definitions(HWY_COMPILE_ONLY_STATIC HWY_IS_DEBUG_BUILD=0)
 
 if(ZEL_SANITIZERS)
     set(CMAKE_CXX_FLAGS_RELEASE "-O1 -g1")  # Assertions stay on.
