@@ -147,6 +147,10 @@ ZelStatus StartFrontal(FfdFaceRecord& record, const StartModel& model, ScaleFact
     if (record.eyes().complete()) {
         eyeDistance = Distance(face.eye1, face.eye2);
         placement = PlacementByEyes(face, shape, factors);
+        // The crops are turned upright by the caller's roll. Without one, the eyes tell whether the face lies on its
+        // side or upside down.
+        const int32_t rollOfEyes = WrapDegrees(placement.roll >> kAngleBits);
+        if (face.roll == 0 && QuarterTurnsOf(rollOfEyes) != 0) face.roll = rollOfEyes;
         if (reduced && face.yaw != 0) placement.scaleY = placement.scaleY * 97 / 100;
         face.rect.width = eyeDistance * kFaceWidthPercent / 100;
     } else {

@@ -55,6 +55,18 @@ TEST(Still, FitsAtAnySizeRollAndPlace) {
     }
 }
 
+// The eyes alone tell that a face lies on its side or upside down, and it is turned upright as if the roll were given.
+TEST(Still, FindsTheRollOfAFaceOnItsSideFromItsEyes) {
+    for (const int32_t roll : {90, 180, -90}) {
+        const Portrait portrait = {.scale = 3.2, .roll = roll};
+        const photo::Frame frame = GreyFrameOf(portrait);
+        FfdFaceInput face = InputFor(portrait);
+        const std::vector<Point> withRoll = TestDetector(kStillConfig).Fit(face, frame).Positions();
+        face.roll = 0;
+        EXPECT_EQ(TestDetector(kStillConfig).Fit(face, frame).Positions(), withRoll) << roll;
+    }
+}
+
 TEST(Still, RecoversFromAPoorDescription) {
     const Portrait portrait = {.size = {480, 480}, .scale = 2};
     const photo::Frame frame = GreyFrameOf(portrait);
