@@ -67,6 +67,19 @@ TEST(Still, FindsTheRollOfAFaceOnItsSideFromItsEyes) {
     }
 }
 
+// Stages 3 and 4 run on large faces only.
+TEST(Still, EachLevelLowersTheError) {
+    for (const double scale : {3.2, 8.0}) {
+        const Portrait portrait = {.size = {1280, 1280}, .scale = scale};
+        double before = 100;
+        for (uint32_t levels = 1; levels <= 4; ++levels) {
+            const double error = TestDetector({.levels = levels}).Fit(portrait).Error(portrait);
+            EXPECT_LT(error, before) << scale << " " << levels;
+            before = error;
+        }
+    }
+}
+
 TEST(Still, RecoversFromAPoorDescription) {
     const Portrait portrait = {.size = {480, 480}, .scale = 2};
     const photo::Frame frame = GreyFrameOf(portrait);
