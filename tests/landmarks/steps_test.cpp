@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <random>
 
@@ -275,6 +276,19 @@ TEST(Confidence, FollowsTheScoresAndTheGroup) {
     RaiseStragglers(lost, 4);
     EXPECT_EQ(eye, (std::array{90, 88, 70, 72, 59, 58}));
     EXPECT_EQ(lost.back(), 5);
+}
+
+// A point whose energy bounds coincide tells nothing, but must not stop the fit.
+TEST(Confidence, SurvivesEqualBounds) {
+    const auto model = std::make_unique<CoarseModel>(EmbeddedModel().coarse);
+    for (PointConfidenceModel& point : model->confidence) point.lowerEnergy = point.upperEnergy;
+    const OwnedPlane<uint8_t> crop = Noise({128, 128});
+    Shape points;
+    points.fill(Pixels(64, 64));
+    FfdWorkState work;
+    FfdPointConfidences(crop.view(), points, kRegressed, *model, work);
+    RateReducedPoints(crop.view(), points, *model, work.confidences);
+    for (const int32_t confidence : work.confidences) EXPECT_TRUE(confidence >= 0 && confidence <= 100) << confidence;
 }
 
 TEST(Stabilise, HoldsSmallChangesAndBlendsLargeOnes) {
