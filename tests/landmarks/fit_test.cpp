@@ -1,4 +1,6 @@
 // Whole fits of real photographs with the library's model, in stills and in video.
+#include "landmarks/fit.h"
+#include "common/image.h"
 #include "landmarks/coarse_stage.h"
 #include "landmarks/start_shape.h"
 #include "support/photographs.h"
@@ -149,6 +151,18 @@ TEST(Video, ThePointsCatchUpWithAFaceThatStops) {
     const long requests = detector.allocator.requests();
     EXPECT_LT(detector.Fit(MovedBy(40)).Error(MovedBy(40)), 8);
     EXPECT_EQ(detector.allocator.requests(), requests) << "then they are kept";
+}
+
+// A face that moves, but is still where its points say, is refitted from them: it does not start again.
+TEST(Video, RefitsAFaceThatItHasNotLost) {
+    const FitSettings settings = {.tracking = true, .smoothingPercent = 50};
+    FfdFaceRecord record;
+    for (int frame = 0; frame < 6; ++frame) {
+        const photo::Frame picture = GreyFrameOf(MovedBy(4 * frame));
+        record.input = InputFor(MovedBy(4 * frame));
+        ASSERT_EQ(FfdFitFace(MallocAllocator(), EmbeddedModel(), settings, LumaPlane(picture.image()), record), ZEL_OK);
+        EXPECT_EQ(record.framesSinceStart, frame + 1u);
+    }
 }
 
 TEST(Video, AFaceThatStandsStillKeepsItsPoints) {
