@@ -122,6 +122,26 @@ TEST(Detector, AFaceThatFailsLosesItsPointsAndSparesTheOthers) {
     EXPECT_LT(detector.Face(1).Error(kPortrait), 6);
 }
 
+// A tracked face holds the points of its last frame; a refused image must not pass them off as its own.
+TEST(Detector, AFaceOfARefusedImageHasNoPoints) {
+    TestDetector detector(kVideoConfig);
+    const photo::Frame frame = GreyFrameOf(kPortrait);
+    const Fitted fitted = detector.Fit(kPortrait);
+    ASSERT_LT(fitted.Error(kPortrait), 6);
+    for (const auto refuse : {+[](ZelImage& image) { image.format = ZEL_IMG_YUYV; },
+                              +[](ZelImage& image) { image.planes[0].data = nullptr; }}) {
+        ZelImage image = frame.image();
+        refuse(image);
+        ASSERT_EQ(detector.Queue(InputFor(kPortrait)), ZEL_OK);
+        const ZelStatus status = detector.Process(image);
+        EXPECT_LT(status, ZEL_OK);
+        EXPECT_EQ(detector.Face(0).status, status);
+        EXPECT_EQ(detector.Face(0).Positions(), std::vector<Point>(kFfdPointCount));
+        ASSERT_EQ(detector.Process(frame.image()), ZEL_OK) << "the face is still queued";
+        EXPECT_EQ(detector.Face(0).Positions(), fitted.Positions());
+    }
+}
+
 TEST(Detector, DetectsOneFaceInOneCall) {
     TestDetector detector(kStillConfig);
     const photo::Frame frame = GreyFrameOf(kPortrait);
