@@ -225,5 +225,25 @@ TEST(Heap, ServesADetectorAndGetsAllOfItBack) {
     EXPECT_EQ(heap->Alloc(1), nullptr);
 }
 
+TEST(Heap, CutsSmallBlocksAndMergesFreedNeighbours) {
+    std::vector<std::byte> memory(1 << 17);
+    Allocator* heap = nullptr;
+    ASSERT_EQ(FfdGetInterface()->CreateHeap(memory.data(), memory.size(), &heap), ZEL_OK);
+    constexpr ptrdiff_t kHeader = 8, kLeast = 8;
+    std::array<std::byte*, 3> smallest;
+    for (const size_t bytes : {1, 5, 8}) smallest[bytes / 4] = static_cast<std::byte*>(heap->Alloc(bytes));
+    EXPECT_EQ(smallest[1] - smallest[0], kHeader + kLeast);
+    EXPECT_EQ(smallest[2] - smallest[1], kHeader + kLeast);
+
+    std::array<void*, 3> neighbours;
+    for (void*& block : neighbours) block = heap->Alloc(32);
+    for (const size_t bytes : {1024, 8}) {
+        while (heap->Alloc(bytes)) continue;  // Only the freed blocks will be left.
+    }
+    for (const int i : {0, 2, 1}) heap->Free(neighbours[i]);
+    EXPECT_EQ(heap->Alloc(3 * 32 + 2 * kHeader), neighbours[0]);
+    EXPECT_EQ(heap->Alloc(1), nullptr);
+}
+
 }  // namespace
 }  // namespace zel::test
