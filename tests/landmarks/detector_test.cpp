@@ -161,6 +161,24 @@ TEST(Detector, DetectsOneFaceInOneCall) {
     EXPECT_EQ(points, nullptr);
 }
 
+// The reduced set cannot measure a profile, so a caller's yaw of 90 stands.
+TEST(Detector, TheReducedSetKeepsAGivenProfile) {
+    TestDetector detector({.flags = kFfdTrack | kFfdReduced});
+    const photo::Frame frame = GreyFrameOf(kPortrait);
+    const ZelImage image = frame.image();
+    for (const int32_t yaw : {90, -90, 30}) {
+        FfdFaceInput face = InputFor(kPortrait);
+        face.yaw = yaw;
+        face.pitch = 7;
+        const FfdPoint* points = nullptr;
+        int32_t count = 0, givenYaw = 0, givenPitch = 0;
+        ASSERT_EQ(detector->DetectFace(detector.get(), &face, &image, &points, &count, nullptr, &givenYaw, &givenPitch),
+                  ZEL_OK);
+        EXPECT_EQ(count, kFfdReducedPointCount);
+        EXPECT_EQ(givenYaw == yaw && givenPitch == 7, std::abs(yaw) == 90) << yaw;
+    }
+}
+
 TEST(Detector, ReportsEveryLackOfMemory) {
     const Portrait portrait = {.scale = 3.2};
     const photo::Frame frame = GreyFrameOf(portrait);
