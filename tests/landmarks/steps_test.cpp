@@ -77,6 +77,18 @@ TEST(StartShape, ASemiProfileKeepsItsPlaceInTheRectangleAtEveryQuarterTurn) {
     }
 }
 
+// A rolled rectangle grows to cover the face it was found around: by half its side at 45 degrees off an axis.
+TEST(StartShape, ARolledSemiProfileRectangleGrowsAroundItsCentre) {
+    for (const auto& [roll, side] :
+         {std::pair{0, 200}, {45, 400}, {90, 200}, {135, 400}, {180, 200}, {-45, 400}, {-135, 400}, {30, 373}}) {
+        FfdFaceRecord record = RecordOf({.rect = {300, 300, 200, 200}, .roll = roll, .yaw = 40});
+        FfdInitShapeSemiProfile(record, EmbeddedModel().coarse, false);
+        EXPECT_NEAR(record.input.rect.width, side, 1) << roll;
+        EXPECT_EQ(record.input.rect.height, record.input.rect.width) << roll;
+        EXPECT_NEAR(record.input.rect.x + record.input.rect.width / 2, 400, 1) << roll;
+    }
+}
+
 TEST(HeadPose, SeesTheTurnOfTheBentMeanShape) {
     for (const auto& [yaw, pitch] : {std::pair{0, 0}, {20, 0}, {-20, 0}, {0, 20}, {0, -20}}) {
         FfdFaceRecord record = RecordOf({.eye1 = {280, 200}, .eye2 = {360, 200}, .yaw = yaw, .pitch = pitch});
