@@ -64,7 +64,7 @@ TEST(StartShape, TakesItsRollAndItsNoticeFromTheEyes) {
     }
 }
 
-TEST(StartShape, ASemiProfileKeepsItsPlaceInTheRectangleAtEveryQuarterTurn) {
+TEST(StartShape, ASemiProfileKeepsItsPlaceInTheRectangleAtEveryRoll) {
     for (const int32_t yaw : {45, -45}) {
         const auto noseAt = [&](int32_t roll) {
             FfdFaceRecord record = RecordOf({.rect = {300, 300, 300, 300}, .roll = roll, .yaw = yaw});
@@ -72,7 +72,7 @@ TEST(StartShape, ASemiProfileKeepsItsPlaceInTheRectangleAtEveryQuarterTurn) {
             return Rotation(-roll * kDegree).Apply(RoundToPixel(record.work->points[kNoseTip]) - Point{450, 450});
         };
         EXPECT_EQ(noseAt(0).x<0, yaw> 0);
-        for (const int32_t roll : {90, 180, -90})
+        for (const int32_t roll : {90, 180, -90, 30, -20, 60, 110, -150})
             EXPECT_LT(Distance(noseAt(roll), noseAt(0)), 15) << yaw << " " << roll;
     }
 }
