@@ -101,9 +101,9 @@ ZelStatus Detector::QueueFace(const FfdFaceInput& face) {
 }
 
 ZelStatus Detector::Process(const ZelImage& image) {
-    ZEL_TRY(CheckFormat(image));
+    ZEL_TRY(Refuse(CheckFormat(image)));
     if (queuedCount_ == 0) return ZEL_OK;
-    ZEL_TRY(CheckPixels(image));
+    ZEL_TRY(Refuse(CheckPixels(image)));
     ZelStatus firstFailure = ZEL_OK;
     for (const Owned<FfdFaceRecord>& record : std::span(records_).first(queuedCount_)) {
         Fit(*record, image);
@@ -153,6 +153,17 @@ void Detector::ReleaseWorkBuffers() {
 
 const FfdFaceRecord* Detector::Face(int32_t index) const {
     return index >= 0 && index < queuedCount_ ? records_[index].get() : nullptr;
+}
+
+// A tracked face that is queued again still holds the points of its last frame: they must not pass for this one's.
+ZelStatus Detector::Refuse(ZelStatus status) {
+    if (status == ZEL_OK) return status;
+    for (const Owned<FfdFaceRecord>& record : std::span(records_).first(queuedCount_)) {
+        record->points = {};
+        record->roll = record->yaw = record->pitch = 0;
+        record->status = status;
+    }
+    return status;
 }
 
 void Detector::DropFinishedFaces() {

@@ -37,6 +37,8 @@ private:
     static constexpr uint32_t kMaxPoolSize = 100;
 
     void DropFinishedFaces();
+    // When the image is refused, every queued face reports that status and no points.
+    ZelStatus Refuse(ZelStatus status);
     Result<FfdFaceRecord*> TakeRecord(const FfdFaceInput& face);
     void Fit(FfdFaceRecord& record, const ZelImage& image);
 

@@ -67,7 +67,8 @@ struct FfdDetectorOps {
     int32_t (*FindFace)(FfdDetector* detector, int32_t id);
     // Fits every queued face on plane 0, at any stride and address. A face that cannot be fitted does not keep the
     // others from their points: the first such failure is returned, and GetLandmarks tells which faces it struck.
-    // When the image itself is refused the faces stay queued, unfitted, until FlushFaces.
+    // When the image itself is refused the faces stay queued, unfitted, until FlushFaces, and GetLandmarks gives that
+    // refusal for each of them.
     ZelStatus (*Process)(FfdDetector* detector, const ZelImage* image);
     // ZEL_OK or kFfdRoughFit; for a face whose fit failed, that failure and points that are all (0, 0).
     ZelStatus (*GetLandmarks)(FfdDetector* detector, int32_t index, const FfdPoint** points, int32_t* count);

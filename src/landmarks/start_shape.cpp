@@ -147,6 +147,10 @@ ZelStatus StartFrontal(FfdFaceRecord& record, const StartModel& model, ScaleFact
     if (record.eyes().complete()) {
         eyeDistance = Distance(face.eye1, face.eye2);
         placement = PlacementByEyes(face, shape, factors);
+        // The crops are turned upright by the caller's roll. Without one, the eyes tell whether the face lies on its
+        // side or upside down.
+        const int32_t rollOfEyes = WrapDegrees(placement.roll >> kAngleBits);
+        if (face.roll == 0 && QuarterTurnsOf(rollOfEyes) != 0) face.roll = rollOfEyes;
         if (reduced && face.yaw != 0) placement.scaleY = placement.scaleY * 97 / 100;
         face.rect.width = eyeDistance * kFaceWidthPercent / 100;
     } else {
@@ -213,6 +217,18 @@ Point SemiProfileOrigin(const FaceSquare& square, PoseClass pose, int32_t roll, 
     return LimitedPoint(int64_t{origin.x} * kPixel, int64_t{origin.y} * kPixel);
 }
 
+// The box's reach beyond the square follows the face's quarter turns. The rest of its roll must turn the shape about
+// the square's centre, where the face is, and not about the box's, which lies off it.
+void TurnAboutSquare(Shape& points, const FaceSquare& square, Point origin, int32_t roll) {
+    const int32_t rest = (roll - 90 * QuarterTurnsOf(roll)) * kDegree;
+    const Point boxCentre = origin + Point{square.side * kPixel, square.side * kPixel};
+    const Point squareCentre = {square.corner.x * kPixel + square.side * (kPixel / 2),
+                                square.corner.y * kPixel + square.side * (kPixel / 2)};
+    const Point offset = boxCentre - squareCentre;
+    const Point shift = Rotation(rest).Apply(offset) - offset;
+    for (Point& point : points) point = LimitedPoint(int64_t{point.x} + shift.x, int64_t{point.y} + shift.y);
+}
+
 // A rectangle rolled by 45 degrees doubles; one rolled by 90 keeps its size.
 void GrowForRoll(FfdFaceInput& face) {
     const int64_t growth = std::abs(TableSin(2 * face.roll * kDegree));
@@ -259,7 +275,9 @@ void FfdInitShapeSemiProfile(FfdFaceRecord& record, const CoarseModel& model, bo
     Shape shape{};
     std::ranges::copy(model.semiProfileSets[IsMirrored(pose)], shape.begin());
     DerivePoints(shape);
-    StartFromBox(record, shape, pose, SemiProfileOrigin(square, pose, face.roll, tracking), square.side);
+    const Point origin = SemiProfileOrigin(square, pose, face.roll, tracking);
+    StartFromBox(record, shape, pose, origin, square.side);
+    TurnAboutSquare(record.work->points, square, origin, face.roll);
     if (!tracking && face.roll != 0) GrowForRoll(face);
 }
 

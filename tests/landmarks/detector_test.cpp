@@ -122,6 +122,26 @@ TEST(Detector, AFaceThatFailsLosesItsPointsAndSparesTheOthers) {
     EXPECT_LT(detector.Face(1).Error(kPortrait), 6);
 }
 
+// A tracked face holds the points of its last frame; a refused image must not pass them off as its own.
+TEST(Detector, AFaceOfARefusedImageHasNoPoints) {
+    TestDetector detector(kVideoConfig);
+    const photo::Frame frame = GreyFrameOf(kPortrait);
+    const Fitted fitted = detector.Fit(kPortrait);
+    ASSERT_LT(fitted.Error(kPortrait), 6);
+    for (const auto refuse : {+[](ZelImage& image) { image.format = ZEL_IMG_YUYV; },
+                              +[](ZelImage& image) { image.planes[0].data = nullptr; }}) {
+        ZelImage image = frame.image();
+        refuse(image);
+        ASSERT_EQ(detector.Queue(InputFor(kPortrait)), ZEL_OK);
+        const ZelStatus status = detector.Process(image);
+        EXPECT_LT(status, ZEL_OK);
+        EXPECT_EQ(detector.Face(0).status, status);
+        EXPECT_EQ(detector.Face(0).Positions(), std::vector<Point>(kFfdPointCount));
+        ASSERT_EQ(detector.Process(frame.image()), ZEL_OK) << "the face is still queued";
+        EXPECT_EQ(detector.Face(0).Positions(), fitted.Positions());
+    }
+}
+
 TEST(Detector, DetectsOneFaceInOneCall) {
     TestDetector detector(kStillConfig);
     const photo::Frame frame = GreyFrameOf(kPortrait);
@@ -139,6 +159,24 @@ TEST(Detector, DetectsOneFaceInOneCall) {
     face.rect.height = image.height;
     EXPECT_EQ(detect(), ZEL_INVALID_ARG);
     EXPECT_EQ(points, nullptr);
+}
+
+// The reduced set cannot measure a profile, so a caller's yaw of 90 stands.
+TEST(Detector, TheReducedSetKeepsAGivenProfile) {
+    TestDetector detector({.flags = kFfdTrack | kFfdReduced});
+    const photo::Frame frame = GreyFrameOf(kPortrait);
+    const ZelImage image = frame.image();
+    for (const int32_t yaw : {90, -90, 30}) {
+        FfdFaceInput face = InputFor(kPortrait);
+        face.yaw = yaw;
+        face.pitch = 7;
+        const FfdPoint* points = nullptr;
+        int32_t count = 0, givenYaw = 0, givenPitch = 0;
+        ASSERT_EQ(detector->DetectFace(detector.get(), &face, &image, &points, &count, nullptr, &givenYaw, &givenPitch),
+                  ZEL_OK);
+        EXPECT_EQ(count, kFfdReducedPointCount);
+        EXPECT_EQ(givenYaw == yaw && givenPitch == 7, std::abs(yaw) == 90) << yaw;
+    }
 }
 
 TEST(Detector, ReportsEveryLackOfMemory) {
@@ -202,6 +240,26 @@ TEST(Heap, ServesADetectorAndGetsAllOfItBack) {
     EXPECT_NE(all, nullptr);
     heap->Free(all);
     heap->Release();
+    EXPECT_EQ(heap->Alloc(1), nullptr);
+}
+
+TEST(Heap, CutsSmallBlocksAndMergesFreedNeighbours) {
+    std::vector<std::byte> memory(1 << 17);
+    Allocator* heap = nullptr;
+    ASSERT_EQ(FfdGetInterface()->CreateHeap(memory.data(), memory.size(), &heap), ZEL_OK);
+    constexpr ptrdiff_t kHeader = 8, kLeast = 8;
+    std::array<std::byte*, 3> smallest;
+    for (const size_t bytes : {1, 5, 8}) smallest[bytes / 4] = static_cast<std::byte*>(heap->Alloc(bytes));
+    EXPECT_EQ(smallest[1] - smallest[0], kHeader + kLeast);
+    EXPECT_EQ(smallest[2] - smallest[1], kHeader + kLeast);
+
+    std::array<void*, 3> neighbours;
+    for (void*& block : neighbours) block = heap->Alloc(32);
+    for (const size_t bytes : {1024, 8}) {
+        while (heap->Alloc(bytes)) continue;  // Only the freed blocks will be left.
+    }
+    for (const int i : {0, 2, 1}) heap->Free(neighbours[i]);
+    EXPECT_EQ(heap->Alloc(3 * 32 + 2 * kHeader), neighbours[0]);
     EXPECT_EQ(heap->Alloc(1), nullptr);
 }
 

@@ -1,4 +1,6 @@
 // Whole fits of real photographs with the library's model, in stills and in video.
+#include "landmarks/fit.h"
+#include "common/image.h"
 #include "landmarks/coarse_stage.h"
 #include "landmarks/start_shape.h"
 #include "support/photographs.h"
@@ -51,6 +53,31 @@ TEST(Still, FitsAtAnySizeRollAndPlace) {
         const std::vector<Point> points = fitted.Positions();
         for (const auto& [ring, eye] : {std::pair{kLeftEyeRing, kLeftEye}, {kRightEyeRing, kRightEye}}) {
             EXPECT_LT(Distance(MeanOf(ring.In(points)), MeanOf(eye.In(points))), 1 + 2 * portrait.scale);
+        }
+    }
+}
+
+// The eyes alone tell that a face lies on its side or upside down, and it is turned upright as if the roll were given.
+TEST(Still, FindsTheRollOfAFaceOnItsSideFromItsEyes) {
+    for (const int32_t roll : {90, 180, -90}) {
+        const Portrait portrait = {.scale = 3.2, .roll = roll};
+        const photo::Frame frame = GreyFrameOf(portrait);
+        FfdFaceInput face = InputFor(portrait);
+        const std::vector<Point> withRoll = TestDetector(kStillConfig).Fit(face, frame).Positions();
+        face.roll = 0;
+        EXPECT_EQ(TestDetector(kStillConfig).Fit(face, frame).Positions(), withRoll) << roll;
+    }
+}
+
+// Stages 3 and 4 run on large faces only.
+TEST(Still, EachLevelLowersTheError) {
+    for (const double scale : {3.2, 8.0}) {
+        const Portrait portrait = {.size = {1280, 1280}, .scale = scale};
+        double before = 100;
+        for (uint32_t levels = 1; levels <= 4; ++levels) {
+            const double error = TestDetector({.levels = levels}).Fit(portrait).Error(portrait);
+            EXPECT_LT(error, before) << scale << " " << levels;
+            before = error;
         }
     }
 }
@@ -124,6 +151,18 @@ TEST(Video, ThePointsCatchUpWithAFaceThatStops) {
     const long requests = detector.allocator.requests();
     EXPECT_LT(detector.Fit(MovedBy(40)).Error(MovedBy(40)), 8);
     EXPECT_EQ(detector.allocator.requests(), requests) << "then they are kept";
+}
+
+// A face that moves, but is still where its points say, is refitted from them: it does not start again.
+TEST(Video, RefitsAFaceThatItHasNotLost) {
+    const FitSettings settings = {.tracking = true, .smoothingPercent = 50};
+    FfdFaceRecord record;
+    for (int frame = 0; frame < 6; ++frame) {
+        const photo::Frame picture = GreyFrameOf(MovedBy(4 * frame));
+        record.input = InputFor(MovedBy(4 * frame));
+        ASSERT_EQ(FfdFitFace(MallocAllocator(), EmbeddedModel(), settings, LumaPlane(picture.image()), record), ZEL_OK);
+        EXPECT_EQ(record.framesSinceStart, frame + 1u);
+    }
 }
 
 TEST(Video, AFaceThatStandsStillKeepsItsPoints) {

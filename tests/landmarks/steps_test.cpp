@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <random>
 
@@ -63,7 +64,7 @@ TEST(StartShape, TakesItsRollAndItsNoticeFromTheEyes) {
     }
 }
 
-TEST(StartShape, ASemiProfileKeepsItsPlaceInTheRectangleAtEveryQuarterTurn) {
+TEST(StartShape, ASemiProfileKeepsItsPlaceInTheRectangleAtEveryRoll) {
     for (const int32_t yaw : {45, -45}) {
         const auto noseAt = [&](int32_t roll) {
             FfdFaceRecord record = RecordOf({.rect = {300, 300, 300, 300}, .roll = roll, .yaw = yaw});
@@ -71,8 +72,20 @@ TEST(StartShape, ASemiProfileKeepsItsPlaceInTheRectangleAtEveryQuarterTurn) {
             return Rotation(-roll * kDegree).Apply(RoundToPixel(record.work->points[kNoseTip]) - Point{450, 450});
         };
         EXPECT_EQ(noseAt(0).x<0, yaw> 0);
-        for (const int32_t roll : {90, 180, -90})
+        for (const int32_t roll : {90, 180, -90, 30, -20, 60, 110, -150})
             EXPECT_LT(Distance(noseAt(roll), noseAt(0)), 15) << yaw << " " << roll;
+    }
+}
+
+// A rolled rectangle grows to cover the face it was found around: by half its side at 45 degrees off an axis.
+TEST(StartShape, ARolledSemiProfileRectangleGrowsAroundItsCentre) {
+    for (const auto& [roll, side] :
+         {std::pair{0, 200}, {45, 400}, {90, 200}, {135, 400}, {180, 200}, {-45, 400}, {-135, 400}, {30, 373}}) {
+        FfdFaceRecord record = RecordOf({.rect = {300, 300, 200, 200}, .roll = roll, .yaw = 40});
+        FfdInitShapeSemiProfile(record, EmbeddedModel().coarse, false);
+        EXPECT_NEAR(record.input.rect.width, side, 1) << roll;
+        EXPECT_EQ(record.input.rect.height, record.input.rect.width) << roll;
+        EXPECT_NEAR(record.input.rect.x + record.input.rect.width / 2, 400, 1) << roll;
     }
 }
 
@@ -275,6 +288,19 @@ TEST(Confidence, FollowsTheScoresAndTheGroup) {
     RaiseStragglers(lost, 4);
     EXPECT_EQ(eye, (std::array{90, 88, 70, 72, 59, 58}));
     EXPECT_EQ(lost.back(), 5);
+}
+
+// A point whose energy bounds coincide tells nothing, but must not stop the fit.
+TEST(Confidence, SurvivesEqualBounds) {
+    const auto model = std::make_unique<CoarseModel>(EmbeddedModel().coarse);
+    for (PointConfidenceModel& point : model->confidence) point.lowerEnergy = point.upperEnergy;
+    const OwnedPlane<uint8_t> crop = Noise({128, 128});
+    Shape points;
+    points.fill(Pixels(64, 64));
+    FfdWorkState work;
+    FfdPointConfidences(crop.view(), points, kRegressed, *model, work);
+    RateReducedPoints(crop.view(), points, *model, work.confidences);
+    for (const int32_t confidence : work.confidences) EXPECT_TRUE(confidence >= 0 && confidence <= 100) << confidence;
 }
 
 TEST(Stabilise, HoldsSmallChangesAndBlendsLargeOnes) {
