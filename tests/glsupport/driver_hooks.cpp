@@ -55,7 +55,8 @@ void glGenBuffers(GLsizei count, GLuint* names) {
 }
 
 // The next definition is the C library's, or a sanitizer's that passes the call on in turn.
-int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*start)(void*), void* argument) noexcept {
+int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*start)(void*),
+                   void* argument) noexcept {
     using Create = int(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
     static auto* const next = reinterpret_cast<Create*>(dlsym(RTLD_NEXT, "pthread_create"));
     ++createdThreads;
