@@ -128,7 +128,7 @@ ZelStatus FcResetHistory(FcClassifier* object) {
 constexpr FcClassifierOps kClassifierOps{FcDestroy, FcClassify, FcResetHistory};
 
 const FcLibraryInfo* FcGetLibraryInfo(const FcInterface*) {
-    static constexpr FcLibraryInfo kInfo{sizeof(FcLibraryInfo), 0x04010000, 0x00050002, "unknown", "4-1"};
+    static constexpr FcLibraryInfo kInfo{sizeof(FcLibraryInfo), 0x04010000, 0x00050002, __DATE__ " " __TIME__, "4-1"};
     return &kInfo;
 }
 

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 
 #include "photo/frame.h"
 #include "support/counting_allocator.h"
 #include "support/photographs.h"
 
 namespace zel {
+
+std::span<const uint8_t> ClassifierWeights();
+
 namespace {
 
 constexpr uint32_t kAdult = 2;
@@ -106,6 +110,21 @@ TEST_F(Classifier, ChecksTheFace) {
     };
     for (const auto& [face, status] : cases) EXPECT_EQ(Classify(face, astronaut_), status);
     EXPECT_EQ(Classify(kAstronaut, photo::Frame(512, 512, ZEL_IMG_I420)), ZEL_NOT_SUPPORTED);
+}
+
+// The networks take their layers from the weights in turn, with nothing to tell them where the file ends.
+TEST_F(Classifier, DescribesItselfAndCarriesEveryWeight) {
+    const FcInterface* library = FcGetInterface();
+    const FcLibraryInfo* info = library->ops->FcGetLibraryInfo(library);
+    EXPECT_EQ(info->version, 0x04010000u);
+    EXPECT_STREQ(info->versionText, "4-1");
+    EXPECT_GE(std::strlen(info->buildTime), std::strlen("Jan  1 2000 00:00:00"));
+
+    void* reserved = &reserved;
+    EXPECT_EQ(library->ops->FcReserved(library, 0, 0, &reserved), ZEL_NOT_SUPPORTED);
+    EXPECT_EQ(reserved, nullptr);
+
+    EXPECT_EQ(ClassifierWeights().size(), 1'353'669 * sizeof(int16_t));
 }
 
 TEST_F(Classifier, SurvivesEveryFailedAllocation) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
+#include <random>
 #include <vector>
 
 #include "facedetect/image/extract_region.h"
@@ -139,6 +141,41 @@ TEST(IntegralImages, ContinueABandThroughTheToneCurve) {
             }
             ASSERT_EQ(sums[i], kRegion.Contains(point) ? sum : 7) << i;
             ASSERT_EQ(squares[i], kRegion.Contains(point) ? square : 7) << i;
+        }
+    }
+}
+
+// Without a tone curve the rows are built in vectors: random sizes, strides and regions, against the definition.
+TEST(IntegralImages, VectorRowsEqualTheDefinition) {
+    std::mt19937 random(3);
+    const auto between = [&](int32_t least, int32_t most) {
+        return least + static_cast<int32_t>(random() % static_cast<uint32_t>(most - least + 1));
+    };
+    for (int trial = 0; trial < 300 && !HasFailure(); ++trial) {
+        const Size size{between(1, 90), between(1, 6)};
+        const int32_t stride = size.width + between(0, 9);
+        Bytes pixels(stride * size.height);
+        std::ranges::generate(pixels, [&] { return static_cast<uint8_t>(between(0, 255)); });
+        const auto luma = Plane<const uint8_t>(pixels.data(), size.width, size.height, stride);
+        const Rect region = Rect::FromEdges(between(0, size.width - 1), between(0, size.height - 1),
+                                            between(1, size.width), between(1, size.height));
+        if (region.empty()) continue;
+        const int32_t shift = between(0, 3);
+
+        std::vector<uint32_t> sums(stride * size.height, 7), squares(sums.size(), 7);
+        FdBuildIntegralImages(
+            luma, region, {0, shift, false},
+            {{sums.data(), size.width, size.height, stride}, {squares.data(), size.width, size.height, stride}});
+        for (int32_t y = region.y; y < region.bottom(); ++y) {
+            uint32_t sum = 0, square = 0;
+            for (int32_t x = region.x; x < region.right(); ++x) {
+                sum += luma.At(x, y);
+                square += luma.At(x, y) * luma.At(x, y);
+                const uint32_t above = y > region.y ? sums[(y - 1) * stride + x] : 0;
+                const uint32_t squaresAbove = y > region.y ? squares[(y - 1) * stride + x] : 0;
+                ASSERT_EQ(sums[y * stride + x], sum + above) << "trial " << trial << " at " << x << ", " << y;
+                ASSERT_EQ(squares[y * stride + x], (square >> shift) + squaresAbove) << "trial " << trial;
+            }
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "glsupport/driver_hooks.h"
 
 #include <dlfcn.h>
+#include <pthread.h>
 
 #include <atomic>
 
@@ -12,6 +13,7 @@ std::atomic<GLenum> loweredLimit = GL_NONE;
 std::atomic<GLint> loweredValue = 0;
 std::atomic<int> compiledShaders = 0;
 std::atomic<int> generatedObjects = 0;
+std::atomic<int> createdThreads = 0;
 
 template <typename Function>
 Function* DriverFunction(const char* name) {
@@ -52,6 +54,15 @@ void glGenBuffers(GLsizei count, GLuint* names) {
     CountAndGenerate("glGenBuffers", count, names);
 }
 
+// The next definition is the C library's, or a sanitizer's that passes the call on in turn.
+int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*start)(void*),
+                   void* argument) noexcept {
+    using Create = int(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+    static auto* const next = reinterpret_cast<Create*>(dlsym(RTLD_NEXT, "pthread_create"));
+    ++createdThreads;
+    return next(thread, attributes, start, argument);
+}
+
 // Mesa and the LLVM beneath llvmpipe are not built with ThreadSanitizer, which therefore misses their
 // synchronisation.
 const char* __tsan_default_suppressions() {
@@ -78,6 +89,10 @@ int CompiledShaderCount() {
 
 int GeneratedGlObjectCount() {
     return generatedObjects;
+}
+
+int CreatedThreadCount() {
+    return createdThreads;
 }
 
 }  // namespace zel::test

@@ -1,4 +1,5 @@
-// Lets a test watch and limit the GL driver. Linking this also keeps the sanitizers quiet about Mesa's own code.
+// Lets a test watch and limit the GL driver, and count threads. Linking this also keeps the sanitizers quiet about
+// Mesa's own code.
 #pragma once
 
 #include "gl/gles.h"
@@ -19,5 +20,8 @@ int CompiledShaderCount();
 
 // How many textures, framebuffers and buffers the process has generated.
 int GeneratedGlObjectCount();
+
+// How many threads the process has started, the driver's and the library's alike.
+int CreatedThreadCount();
 
 }  // namespace zel::test

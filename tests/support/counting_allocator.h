@@ -25,9 +25,16 @@ public:
     long requests() const { return requests_; }
     long liveBlocks() const { return liveBlocks_; }
 
+    // The largest block asked for since the last call of ForgetLargest().
+    size_t largestRequest() const { return largestRequest_; }
+    void ForgetLargest() { largestRequest_ = 0; }
+
 private:
     static void* AllocBlock(Allocator* allocator, size_t bytes) {
         auto& self = *static_cast<CountingAllocator*>(allocator);
+        for (size_t largest = self.largestRequest_; bytes > largest;) {
+            if (self.largestRequest_.compare_exchange_weak(largest, bytes)) break;
+        }
         if (bytes == 0 || self.requests_++ == self.failingRequest_) return nullptr;
         ++self.liveBlocks_;
         return std::memset(std::malloc(bytes), 0xCD, bytes);  // Fresh memory must not happen to be zero.
@@ -43,6 +50,7 @@ private:
     std::atomic<long> requests_ = 0;
     std::atomic<long> failingRequest_ = -1;
     std::atomic<long> liveBlocks_ = 0;
+    std::atomic<size_t> largestRequest_ = 0;
 };
 
 }  // namespace zel::test

@@ -34,12 +34,16 @@ constexpr double kMinSmallAdultGender = 92;
 constexpr double kMinSmallAgeRecall = 88;
 constexpr double kMaxGroupLag = 7;
 constexpr double kMinAgreement = 99;
+// The layers' values wrap round at 8. Crops unlike any face must keep clear of that too.
+constexpr float kMaxHarshPeak = 6;
+constexpr int kNoiseCrops = 16;
 
 constexpr std::array kAgeNames{"baby", "child", "adult"};
 
 struct Answer {
     uint32_t age = 0;
     uint32_t gender = 0;
+    int agePercentage = 0;
     int genderPercentage = 0;
 };
 
@@ -89,9 +93,10 @@ public:
         all_.Add(face, answer);
         if (!face.group.empty()) groups_[face.group].Add(face, answer);
         if (face.gender) {
-            const int decile = std::min(answer.genderPercentage / 10, 9);
-            calibration_[decile * 10].Add(answer.gender == static_cast<uint32_t>(*face.gender));
+            genderCalibration_[Decile(answer.genderPercentage)].Add(answer.gender ==
+                                                                    static_cast<uint32_t>(*face.gender));
         }
+        if (face.age) ageCalibration_[Decile(answer.agePercentage)].Add(answer.age == static_cast<uint32_t>(*face.age));
         const Answer exact = ClassifyInFloat(eyes, image);
         agreement_.Add(answer.age == exact.age && answer.gender == exact.gender);
         small_.Add(face, ClassifySmall(face, image));
@@ -111,10 +116,16 @@ public:
         PrintRow("all, small", small_);
         PrintRow("all, by landmarks", byLandmarks_);
 
-        std::printf("\n%-18s %7s %8s\n", "gender's certainty", "faces", "right %");
-        for (const auto& [from, share] : calibration_)
-            std::printf("from %2d %% %16d %8.1f\n", from, share.count, share.percent());
+        std::printf("\n%-18s %7s %8s %7s %8s\n", "certainty", "genders", "right %", "ages", "right %");
+        for (int from = 0; from < 100; from += 10) {
+            if (!genderCalibration_.contains(from) && !ageCalibration_.contains(from)) continue;
+            const Share gender = genderCalibration_.contains(from) ? genderCalibration_.at(from) : Share{};
+            const Share age = ageCalibration_.contains(from) ? ageCalibration_.at(from) : Share{};
+            std::printf("from %2d %% %16d %8.1f %7d %8.1f\n", from, gender.count, gender.percent(), age.count,
+                        age.percent());
+        }
         std::printf("\nlargest value in any layer: %.2f of 8\n", peak_);
+        std::printf("largest on black, white and noisy crops: %.2f of 8\n", harshPeak_);
         std::printf("one classification: %.2f ms\n\n", elapsed_.count() / classifications_);
     }
 
@@ -129,10 +140,36 @@ public:
             Check("worst group's gender, behind", all_.adultGender().percent() - worstGroup, 0, kMaxGroupLag),
             Check("integers agree with floats", agreement_.percent(), kMinAgreement, 100),
         };
-        return std::ranges::all_of(held, std::identity{});
+        const bool clear = harshPeak_ <= kMaxHarshPeak;
+        std::printf("%-32s %5.2f     (up to %.1f of 8)%s\n", "largest value, harsh crops", harshPeak_, kMaxHarshPeak,
+                    clear ? "" : "   FAILED");
+        return clear && std::ranges::all_of(held, std::identity{});
     }
 
 private:
+    static int Decile(int percentage) { return std::min(percentage / 10, 9) * 10; }
+
+    // Flat black and white, and noise: no face looks like them, but a camera may give them.
+    float PeakOnHarshCrops() const {
+        const size_t area = classifier::kCropSize.area();
+        std::vector<std::vector<uint8_t>> crops{std::vector<uint8_t>(area, 0), std::vector<uint8_t>(area, 255)};
+        std::mt19937 random(1);
+        std::uniform_int_distribution<int> level(0, 255);
+        for (int i = 0; i < kNoiseCrops; ++i) {
+            std::vector<uint8_t>& noise = crops.emplace_back(area);
+            for (uint8_t& pixel : noise) pixel = static_cast<uint8_t>(level(random));
+        }
+        float peak = 0;
+        for (const std::vector<uint8_t>& crop : crops) {
+            std::vector<float> input;
+            for (const uint8_t pixel : crop) input.push_back((pixel + 0.5f) / 255 - 0.5f);
+            const std::vector<float> features = RunInFloat(networks_.trunk(), input, peak);
+            RunInFloat(networks_.ageHead(), features, peak);
+            RunInFloat(networks_.genderHead(), features, peak);
+        }
+        return peak;
+    }
+
     static void PrintRow(const char* name, const Score& score) {
         std::printf("%-18s %7d %15.1f %13.1f\n", name, score.adultGender().count, score.adultGender().percent(),
                     score.meanRecall());
@@ -153,7 +190,8 @@ private:
         }
         elapsed_ += std::chrono::steady_clock::now() - start;
         ++classifications_;
-        return {result->ageClass, result->genderClass, result->genderPercentages[result->genderClass]};
+        return {result->ageClass, result->genderClass, result->agePercentages[result->ageClass],
+                result->genderPercentages[result->genderClass]};
     }
 
     // As the engine meets a distant face: reduced by dropping pixels, and with eyes that are a little off.
@@ -199,9 +237,11 @@ private:
     Score small_;
     Score byLandmarks_;
     std::map<std::string, Score> groups_;
-    std::map<int, Share> calibration_;
+    std::map<int, Share> genderCalibration_;  // By the decile of the percentage that the answer has.
+    std::map<int, Share> ageCalibration_;
     Share agreement_;
     float peak_ = 0;
+    float harshPeak_ = PeakOnHarshCrops();
     std::chrono::duration<double, std::milli> elapsed_{};
     int classifications_ = 0;
 };
