@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "glsupport/driver_hooks.h"
+#include "glsupport/gl_test.h"
 #include "photo/engine.h"
 #include "support/shipped_tuning.h"
 #include "support/temporary_directory.h"
@@ -11,6 +11,7 @@ namespace zel {
 namespace {
 
 TEST(Calibration, LeavesNothingForAnEngineToCompile) {
+    if (!test::DriverGivesProgramBinaries()) GTEST_SKIP() << "the driver gives no program binaries";
     const test::TemporaryDirectory directory;
     ASSERT_EQ(ZelDoCalibration(directory.path().c_str()), ZEL_OK);
     for (const char* name : {"zelglinfo.bin", "qzglinfo.bin", "color_filters_glinfo.bin"}) {

@@ -20,6 +20,13 @@ void GlTest::TearDown() {
     if (!cacheDirectory_.empty()) std::filesystem::remove_all(cacheDirectory_);
 }
 
+bool DriverGivesProgramBinaries() {
+    const Result<gl::OglCtx> context = gl::OglCtx::Create();
+    GLint formats = 0;
+    if (context.ok()) glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+    return formats > 0;
+}
+
 gl::Texture MakeTexture(Size size, GLenum format, std::span<const uint8_t> pixels) {
     const int rowBytes = size.width * gl::TexelBytes(format);
     Result<gl::Texture> texture = gl::CreateTexture(size, format, GL_LINEAR);

@@ -29,6 +29,10 @@ private:
     std::string cacheDirectory_;
 };
 
+// Whether the driver hands out program binaries, which every shader cache needs; softpipe, for one, does not.
+// Asks in a context of its own when none is current.
+bool DriverGivesProgramBinaries();
+
 // A linearly filtered 2D texture of `format` that holds the packed rows `pixels`.
 gl::Texture MakeTexture(Size size, GLenum format, std::span<const uint8_t> pixels);
 

@@ -2,7 +2,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "glsupport/driver_hooks.h"
+#include "glsupport/gl_test.h"
 #include "measures.h"
 #include "photo/engine.h"
 #include "support/portrait.h"
@@ -265,11 +265,14 @@ TEST_F(Camera, TheThreeDownloadersGiveTheSameBytes) {
 
 TEST_F(Camera, APreviewAndAStillEngineWorkSideBySide) {
     const Look look = GlobalLook(&CpuEngineSettings::ctemp, 220);
+    const bool cached = DriverGivesProgramBinaries();
     for (const bool previewGoesFirst : {true, false}) {
         std::optional preview = Create(frame_, photo::kVideo);
         const int compiled = CompiledShaderCount();
         std::optional still = Create(frame_, ZEL_FLAG_STILL);
-        EXPECT_EQ(CompiledShaderCount(), compiled) << "the second start loads the cache";
+        if (cached) {
+            EXPECT_EQ(CompiledShaderCount(), compiled) << "the second start loads the cache";
+        }
 
         Frame previewed = frame_;
         std::thread camera([&] { previewed = Draw(*preview, look, frame_, 4); });
