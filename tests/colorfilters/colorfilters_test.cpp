@@ -257,9 +257,7 @@ TEST_F(ColorFilters, RefusesWhatItCannotDrawAndStaysUsable) {
 }
 
 TEST_F(ColorFilters, LoadsFromItsCacheAndRebuildsABrokenOne) {
-    GLint binaryFormats = 0;
-    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &binaryFormats);
-    if (binaryFormats == 0) GTEST_SKIP() << "the driver gives no program binaries";
+    if (!test::DriverGivesProgramBinaries()) GTEST_SKIP() << "the driver gives no program binaries";
 
     const auto compilations = [&] {
         const int before = test::CompiledShaderCount();

@@ -11,6 +11,7 @@ namespace zel {
 namespace {
 
 TEST(Calibration, LeavesNothingForAnEngineToCompile) {
+    if (!test::DriverGivesProgramBinaries()) GTEST_SKIP() << "the driver gives no program binaries";
     const test::TemporaryDirectory directory;
     ASSERT_EQ(ZelDoCalibration(directory.path().c_str()), ZEL_OK);
     if (!test::DriverGivesProgramBinaries()) GTEST_SKIP() << "the driver gives no program binaries";

@@ -82,9 +82,7 @@ class ShaderCache : public Programs {
 protected:
     void SetUp() override {
         Programs::SetUp();
-        GLint formats = 0;
-        glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
-        if (formats == 0) GTEST_SKIP() << "the driver has no binary format";
+        if (!test::DriverGivesProgramBinaries()) GTEST_SKIP() << "the driver has no binary format";
     }
 
     fs::path path() const { return fs::path(cacheDirectory()) / kLibrary.fileName; }

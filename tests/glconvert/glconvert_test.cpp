@@ -160,9 +160,7 @@ TEST_F(GlConvert, CalibrationWritesTheCacheAndDoesNothingElse) {
     ASSERT_EQ(Create(kQzGlCalibration | DownloaderFlags(2)), ZEL_OK);
     EXPECT_EQ(Process(0, GL_TEXTURE_2D, BlankImage(ZEL_IMG_RGBA).view()), ZEL_NOT_SUPPORTED);
 
-    GLint binaryFormats = 0;
-    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &binaryFormats);
-    if (binaryFormats == 0) GTEST_SKIP() << "the driver gives no program binaries";
+    if (!test::DriverGivesProgramBinaries()) GTEST_SKIP() << "the driver gives no program binaries";
     EXPECT_TRUE(std::filesystem::exists(cacheDirectory() + "/qzglinfo.bin"));
     const int compiled = test::CompiledShaderCount();
     ASSERT_EQ(Create(0), ZEL_OK);

@@ -36,6 +36,7 @@ TEST_F(Lifecycle, TheCatalogueListsExactlyTheInputsOfEachProgram) {
 }
 
 TEST_F(Lifecycle, CalibrationLeavesACacheFromWhichTheSamePictureIsDrawn) {
+    if (!DriverGivesProgramBinaries()) GTEST_SKIP() << "the driver gives no program binaries";
     const Engine calibration = Create(kDrawCalibration | kDrawInputTexture);
     if (!DriverGivesProgramBinaries()) GTEST_SKIP() << "the driver gives no program binaries";
     EXPECT_TRUE(std::filesystem::exists(cacheDirectory() + "/zelglinfo.bin"));
