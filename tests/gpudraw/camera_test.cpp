@@ -270,7 +270,9 @@ TEST_F(Camera, APreviewAndAStillEngineWorkSideBySide) {
         std::optional preview = Create(frame_, photo::kVideo);
         const int compiled = CompiledShaderCount();
         std::optional still = Create(frame_, ZEL_FLAG_STILL);
-        if (cached) EXPECT_EQ(CompiledShaderCount(), compiled) << "the second start loads the cache";
+        if (cached) {
+            EXPECT_EQ(CompiledShaderCount(), compiled) << "the second start loads the cache";
+        }
 
         Frame previewed = frame_;
         std::thread camera([&] { previewed = Draw(*preview, look, frame_, 4); });
