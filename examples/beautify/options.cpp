@@ -18,7 +18,7 @@ std::vector<Level> LevelsOf(Options& options) {
     FaceEffectConfig& face = options.face;
     CpuEngineSettings& global = options.global;
     return {
-        {"--smooth", &face.sksm, 150, "Skin smoothing"},
+        {"--smooth", &face.sksm, 110, "Skin smoothing"},
         {"--look3d", &face.threeDlk, 60, "Shading that smoothing keeps"},
         {"--tone", &face.skto, 0, "Skin toning"},
         {"--tone-type", &global.sktoty, 0, "0 white, 1 tan, 2 red", 2},
