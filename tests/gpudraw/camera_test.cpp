@@ -193,6 +193,10 @@ TEST_F(Camera, DenoisingCalmsStillsAndKeepsTheirEdges) {
 
 TEST_F(Camera, VideoSmoothingHalvesTheCheeksDetailAndHoldsStill) {
     Look look = FaceLook(&FaceEffectConfig::sksm);
+    // Smoothing as for stills also smooths the wall, which has nearly her colour, at a third of the level; on a frame
+    // this small no fine detail comes back. It must do so as CPU drawing does.
+    photo::Engine cpu = Create(frame_, photo::kCpuStill);
+    const double cpuBackground = FineDetail(Draw(cpu, look, frame_), kBackground) / FineDetail(frame_, kBackground);
     for (const uint32_t flags : {photo::kVideo, uint32_t{ZEL_FLAG_DRAW_OPTION}}) {
         SCOPED_TRACE(flags);
         photo::Engine engine = Create(frame_, flags);
@@ -200,7 +204,11 @@ TEST_F(Camera, VideoSmoothingHalvesTheCheeksDetailAndHoldsStill) {
         const auto kept = [&](const Rect& area) { return FineDetail(smooth, area) / FineDetail(frame_, area); };
         EXPECT_LT(kept(kCheek), 0.5);
         EXPECT_GT(kept(kEye), 0.8);
-        EXPECT_GT(kept(kBackground), flags == photo::kVideo ? 0.9 : 0.8);
+        if (flags == photo::kVideo) {
+            EXPECT_GT(kept(kBackground), 0.9);
+        } else {
+            EXPECT_NEAR(kept(kBackground), cpuBackground, 0.1);
+        }
         for (int i = 0; i < 3; ++i) EXPECT_LE(LargestDifference(Draw(engine, look, frame_), smooth), 1);
     }
 }

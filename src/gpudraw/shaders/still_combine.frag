@@ -9,9 +9,16 @@ uniform sampler2D uSource;
 uniform sampler2D uSmallBlur;  // wherever the 3D look is on, its blue holds the relief
 uniform sampler2D uChromaBlur;
 uniform float uLookGain;
+// Where a pixel of the frame lies in each map: texels per pixel, then the texel of pixel 0, between texel centres.
+uniform vec4 uSkinMapPlacement;
+uniform vec4 uLevelMapPlacement;
 in vec2 vCoord1;  // in the frame and its blurs
-in vec2 vCoord2;  // in the skin map
-in vec2 vCoord3;  // in the level map
+
+// Both roads widen the maps from the same places.
+vec4 MapAt(sampler2D map, vec4 placement) {
+    vec2 texel = floor(gl_FragCoord.xy) * placement.xy + placement.zw;
+    return texture(map, (texel + 0.5) / vec2(textureSize(map, 0)));
+}
 
 // The next two take the level map's values to the weights that the same levels have in CPU drawing.
 float BlendWeight(float smoothing) {
@@ -41,8 +48,8 @@ float Shade(float luma, float relief) {
 void main() {
     vec3 rgb = TexelAt(uSource, vCoord1).rgb;
     vec3 smallBlur = texture(uSmallBlur, vCoord1).rgb;
-    vec4 skin = texture(uSkinMap, vCoord2);
-    vec4 levels = texture(uLevelMap, vCoord3);
+    vec4 skin = MapAt(uSkinMap, uSkinMapPlacement);
+    vec4 levels = MapAt(uLevelMap, uLevelMapPlacement);
 
     float detail = DetailGain(levels.a, levels.r) * ROUNDED(FineDetail(rgb, smallBlur));
     float smoothLuma = TRUNCATED(clamp(skin.b + detail, 0.0, 1.0));
