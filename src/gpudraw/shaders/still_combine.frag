@@ -14,10 +14,18 @@ uniform vec4 uSkinMapPlacement;
 uniform vec4 uLevelMapPlacement;
 in vec2 vCoord1;  // in the frame and its blurs
 
-// Both roads widen the maps from the same places.
+// Widens a map as CPU drawing does: the fraction in 1/1024, and each step of the interpolation rounded down.
 vec4 MapAt(sampler2D map, vec4 placement) {
-    vec2 texel = floor(gl_FragCoord.xy) * placement.xy + placement.zw;
-    return texture(map, (texel + 0.5) / vec2(textureSize(map, 0)));
+    ivec2 last = textureSize(map, 0) - 1;
+    vec2 position = max(floor(gl_FragCoord.xy) * placement.xy + placement.zw, 0.0);
+    ivec2 first = min(ivec2(position), last);
+    ivec2 next = min(first + 1, last);
+    vec2 fraction = floor((position - vec2(first)) * 1024.0 + 0.5) / 1024.0;
+    vec4 topLeft = round(texelFetch(map, first, 0) * 255.0);
+    vec4 top = topLeft + floor((round(texelFetch(map, ivec2(next.x, first.y), 0) * 255.0) - topLeft) * fraction.x);
+    vec4 bottomLeft = round(texelFetch(map, ivec2(first.x, next.y), 0) * 255.0);
+    vec4 bottom = bottomLeft + floor((round(texelFetch(map, next, 0) * 255.0) - bottomLeft) * fraction.x);
+    return (top + floor((bottom - top) * fraction.y)) / 255.0;
 }
 
 // The next two take the level map's values to the weights that the same levels have in CPU drawing.
