@@ -28,11 +28,29 @@ vec4 MapAt(sampler2D map, vec4 placement) {
     return (top + floor((bottom - top) * fraction.y)) / 255.0;
 }
 
-// The next two take the level map's values to the weights that the same levels have in CPU drawing.
-float BlendWeight(float smoothing) {
-    const float kFullWeight = 0.8;
-    const float kSteepness = 6.6;
-    return kFullWeight * (1.0 - exp(-kSteepness * smoothing));
+// The smoothing table of the level map, which runs straight from one knot to the next.
+const int kKnots = 21;
+const float kKnotLevels[kKnots] = float[kKnots](0.0, 1.0, 2.0, 4.0, 8.0, 16.0, 32.0, 48.0, 64.0, 80.0, 96.0, 112.0,
+                                                128.0, 144.0, 160.0, 176.0, 192.0, 208.0, 224.0, 240.0, 255.0);
+const float kKnotSmoothing[kKnots] = float[kKnots](0.000, 0.004, 0.008, 0.012, 0.020, 0.035, 0.071, 0.118, 0.184,
+                                                   0.251, 0.325, 0.408, 0.482, 0.553, 0.608, 0.647, 0.675, 0.694,
+                                                   0.706, 0.710, 0.718);
+
+// The level that the level map's smoothing stands for.
+float LevelOf(float smoothing) {
+    int knot = 1;
+    while (knot < kKnots - 1 && smoothing > kKnotSmoothing[knot]) ++knot;
+    float share = clamp((smoothing - kKnotSmoothing[knot - 1]) / (kKnotSmoothing[knot] - kKnotSmoothing[knot - 1]),
+                        0.0, 1.0);
+    return mix(kKnotLevels[knot - 1], kKnotLevels[knot], share);
+}
+
+// The share of the way to the smooth picture, as CPU drawing takes it from its level curve and skin mask (whose
+// weights reach 204 where the skin map's reach 1), in steps of 1/1024.
+float BlendWeight(float smoothing, float skin) {
+    float level = LevelOf(smoothing) / 255.0;
+    float curve = clamp(floor(level * (level * (1.9 * level - 4.7) + 3.8) * 255.0), 0.0, 255.0);
+    return floor(skin * 204.0 * curve / 64.0) / 1024.0;
 }
 
 // The strongest smoothing keeps no detail.
@@ -63,7 +81,7 @@ void main() {
     float smoothLuma = TRUNCATED(clamp(skin.b + detail, 0.0, 1.0));
     vec2 smoothChroma = ROUNDED(RgbToYuv(texture(uChromaBlur, vCoord1).rgb).yz);
     vec3 yuv = ROUNDED(RgbToYuv(rgb));
-    yuv += TRUNCATED((vec3(smoothLuma, smoothChroma) - yuv) * skin.r * BlendWeight(levels.r));
+    yuv += TRUNCATED((vec3(smoothLuma, smoothChroma) - yuv) * BlendWeight(levels.r, skin.r));
     yuv.x = mix(yuv.x, Shade(yuv.x, smallBlur.b - kNeutralChroma), levels.b);
     fragColor = vec4(YuvToFrame(Tone(yuv, skin.g * levels.g)), 1.0);
 }
