@@ -33,6 +33,8 @@ constexpr const char* kUniformNames[] = {
     "uHistory",
     "uHistoryWeight",
     "uKernel",
+    "uKnotLevels",
+    "uKnotWeights",
     "uLevel",
     "uLevelMap",
     "uLevelMapPlacement",
@@ -92,8 +94,8 @@ constexpr UniformSet kSkinModel =
 constexpr UniformSet kSkinMasking = SetOf(kSource, kSkinMap, kSourceSize);
 constexpr UniformSet kToning = SetOf(kSkinMap, kLevelMap, kSkinType, kOverallSaturation, kSaturation, kToneCurve);
 constexpr UniformSet kVideoSkin = kToning | SetOf(kEdgeContrast);
-constexpr UniformSet kStillSkin =
-    kToning | SetOf(kSource, kSmallBlur, kChromaBlur, kLookGain, kSkinMapPlacement, kLevelMapPlacement);
+constexpr UniformSet kStillSkin = kToning | SetOf(kSource, kSmallBlur, kChromaBlur, kLookGain, kSkinMapPlacement,
+                                                  kLevelMapPlacement, kKnotLevels, kKnotWeights);
 constexpr UniformSet kPacking = SetOf(kSource, kSourceTexel, kTargetTexel);
 
 constexpr CatalogueEntry kCatalogue[] = {

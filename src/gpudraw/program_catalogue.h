@@ -94,6 +94,8 @@ enum class Uniform {
     kHistory,
     kHistoryWeight,
     kKernel,
+    kKnotLevels,
+    kKnotWeights,
     kLevel,
     kLevelMap,
     kLevelMapPlacement,

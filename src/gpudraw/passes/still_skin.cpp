@@ -2,6 +2,7 @@
 // detail back, and is shaded by the difference of two blurs.
 #include "gpudraw/activity.h"
 #include "gpudraw/passes/blur.h"
+#include "gpudraw/passes/level_tables.h"
 #include "gpudraw/passes/skin.h"
 
 namespace zel::gpudraw {
@@ -161,12 +162,15 @@ Vec4 EvenPlacement(Size map, Size frame) {
 ZelStatus Combine(const PassContext& pass, const WorkingFrame& working) {
     const ProgramId program = pass.mode.takesImages() ? ProgramId::kStillCombine : ProgramId::kStillCombineSync;
     const StillTextures& still = pass.resources.still;
+    const SmoothingKnots knots = SmoothingWeightKnots();
     Draw draw(pass.programs[program], pass.frame.scratch());
     draw.Bind(Uniform::kSource, pass.frame.current(), "glBindTexture(0)")
         .Bind(Uniform::kSmallBlur, still.smallBlur.result, "glBindTexture(1)")
         .Bind(Uniform::kChromaBlur, still.chromaBlur.result, "glBindTexture(2)")
         .Set(Uniform::kLookGain, pass.tuning.Still_Sharpening_Details_Max_3DLook)
         .Set(Uniform::kSkinMapPlacement, working.placement)
+        .SetArray(Uniform::kKnotLevels, knots.levels)
+        .SetArray(Uniform::kKnotWeights, knots.weights)
         .Set(Uniform::kLevelMapPlacement,
              EvenPlacement(pass.resources.levelMap.result.size(), pass.frame.current().size));
     SetToningInputs(pass, draw);

@@ -28,21 +28,18 @@ vec4 MapAt(sampler2D map, vec4 placement) {
     return (top + floor((bottom - top) * fraction.y)) / 255.0;
 }
 
-// The smoothing table of the level map, which runs straight from one knot to the next.
+// The smoothing table of the level map: its weights at some levels, between which it runs straight.
 const int kKnots = 21;
-const float kKnotLevels[kKnots] = float[kKnots](0.0, 1.0, 2.0, 4.0, 8.0, 16.0, 32.0, 48.0, 64.0, 80.0, 96.0, 112.0,
-                                                128.0, 144.0, 160.0, 176.0, 192.0, 208.0, 224.0, 240.0, 255.0);
-const float kKnotSmoothing[kKnots] = float[kKnots](0.000, 0.004, 0.008, 0.012, 0.020, 0.035, 0.071, 0.118, 0.184,
-                                                   0.251, 0.325, 0.408, 0.482, 0.553, 0.608, 0.647, 0.675, 0.694,
-                                                   0.706, 0.710, 0.718);
+uniform float uKnotLevels[kKnots];
+uniform float uKnotWeights[kKnots];
 
 // The level that the level map's smoothing stands for.
 float LevelOf(float smoothing) {
     int knot = 1;
-    while (knot < kKnots - 1 && smoothing > kKnotSmoothing[knot]) ++knot;
-    float share = clamp((smoothing - kKnotSmoothing[knot - 1]) / (kKnotSmoothing[knot] - kKnotSmoothing[knot - 1]),
-                        0.0, 1.0);
-    return mix(kKnotLevels[knot - 1], kKnotLevels[knot], share);
+    while (knot < kKnots - 1 && smoothing > uKnotWeights[knot]) ++knot;
+    float share =
+        clamp((smoothing - uKnotWeights[knot - 1]) / (uKnotWeights[knot] - uKnotWeights[knot - 1]), 0.0, 1.0);
+    return mix(uKnotLevels[knot - 1], uKnotLevels[knot], share);
 }
 
 // The share of the way to the smooth picture, as CPU drawing takes it from its level curve and skin mask (whose
