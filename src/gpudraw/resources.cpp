@@ -102,6 +102,9 @@ Result<Owned<Resources>> createResources(Allocator& allocator, DrawMode mode, co
     resources->coverage = CoordOf({frame.previewSize.width, frame.previewSize.height}, frameSize);
     resources->downscaleLevel = DownscaleLevel(mode, frame.previewSize, tuning);
     const Size workingSize = Halved(frameSize, resources->downscaleLevel);
+    resources->pictureSize = frame.previewSize;
+    resources->reducedPicture =
+        AlignToChroma(Rect::Of(Halved(frame.previewSize, resources->downscaleLevel)), frame.format).size();
 
     resources->outputFramebuffer = gl::Framebuffer::Generate();
     for (OwnedTexture& texture : resources->frames) {

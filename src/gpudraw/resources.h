@@ -55,6 +55,10 @@ struct Resources {
     Vec2 coverage;
     // The working size is that of the frame textures, halved this many times.
     int downscaleLevel = 0;
+    Size pictureSize;  // The caller's frames, which the frame textures may pad.
+    // Stills: the picture as CPU drawing reduces it to make its skin mask and guided base. The working frame of the
+    // still skin pass holds it in its top left, so that both roads smooth towards the same pixels.
+    Size reducedPicture;
 
     // RGB. A frame starts in the first; a packed frame is uploaded into the second on its way there.
     std::array<OwnedTexture, 2> frames;

@@ -98,7 +98,14 @@ TEST_F(Camera, SmokeOneSmallFrameIsTinted) {
 }
 
 TEST_F(Camera, StillsAgreeWithCpuDrawing) {
-    const std::pair<const char*, Look> looks[] = {
+    struct Case {
+        const char* name;
+        Look look;
+        double psnr = 35;  // of luma
+        double correlation = 0.8;
+    };
+    // Smoothing must follow the CPU to its working frame's samples and its rounding, or grain shows through.
+    const Case cases[] = {
         {"light", GlobalLook(&CpuEngineSettings::sl)},
         {"colour", GlobalLook(&CpuEngineSettings::sc)},
         {"warm tint", GlobalLook(&CpuEngineSettings::ctemp, 40)},
@@ -107,12 +114,13 @@ TEST_F(Camera, StillsAgreeWithCpuDrawing) {
         {"tan toning", ToningLook(1)},
         {"red toning", ToningLook(2)},
         {"eye circles", FaceLook(&FaceEffectConfig::ecirc)},
-        {"smoothing", FaceLook(&FaceEffectConfig::sksm)},
-        {"light smoothing", FaceLook(&FaceEffectConfig::sksm, 80)},
+        {"smoothing", FaceLook(&FaceEffectConfig::sksm), 50, 0.9},
+        {"light smoothing", FaceLook(&FaceEffectConfig::sksm, 80), 50, 0.9},
         {"slimming", FaceLook(&FaceEffectConfig::slim)},
     };
-    // Large enough for the CPU's small blur to span more than a pixel; underexposed, so that smart light has work.
-    constexpr Portrait kLarger{.size = {512, 416}, .scale = 2.5};
+    // Large enough for the CPU's small blur to span more than a pixel and for smoothing to work on a reduced frame;
+    // underexposed, so that smart light has work.
+    constexpr Portrait kLarger{.size = {800, 650}, .scale = 3.9};
     photo::Picture picture = kLarger.Draw();
     for (photo::Color& pixel : picture.pixels) {
         for (uint8_t* channel : {&pixel.r, &pixel.g, &pixel.b}) *channel = 8 + *channel * 3 / 4;
@@ -120,11 +128,11 @@ TEST_F(Camera, StillsAgreeWithCpuDrawing) {
     const Frame frame = WithGrain(Frame(picture), 2);
     photo::Engine gpu = Create(frame, ZEL_FLAG_STILL);
     photo::Engine cpu = Create(frame, photo::kCpuStill);
-    for (const auto& [name, look] : looks) {
-        const Frame drawn = Draw(gpu, look, frame, 1, kLarger);
-        const Frame expected = Draw(cpu, look, frame, 1, kLarger);
-        EXPECT_GE(LumaPsnr(drawn, expected), 35) << name;
-        EXPECT_GE(ChangeCorrelation(frame, drawn, expected), 0.8) << name;
+    for (const Case& test : cases) {
+        const Frame drawn = Draw(gpu, test.look, frame, 1, kLarger);
+        const Frame expected = Draw(cpu, test.look, frame, 1, kLarger);
+        EXPECT_GE(LumaPsnr(drawn, expected), test.psnr) << test.name;
+        EXPECT_GE(ChangeCorrelation(frame, drawn, expected), test.correlation) << test.name;
     }
 }
 
@@ -193,6 +201,10 @@ TEST_F(Camera, DenoisingCalmsStillsAndKeepsTheirEdges) {
 
 TEST_F(Camera, VideoSmoothingHalvesTheCheeksDetailAndHoldsStill) {
     Look look = FaceLook(&FaceEffectConfig::sksm);
+    // Smoothing as for stills also smooths the wall, which has nearly her colour, at a third of the level; on a frame
+    // this small no fine detail comes back. It must do so as CPU drawing does.
+    photo::Engine cpu = Create(frame_, photo::kCpuStill);
+    const double cpuBackground = FineDetail(Draw(cpu, look, frame_), kBackground) / FineDetail(frame_, kBackground);
     for (const uint32_t flags : {photo::kVideo, uint32_t{ZEL_FLAG_DRAW_OPTION}}) {
         SCOPED_TRACE(flags);
         photo::Engine engine = Create(frame_, flags);
@@ -200,7 +212,11 @@ TEST_F(Camera, VideoSmoothingHalvesTheCheeksDetailAndHoldsStill) {
         const auto kept = [&](const Rect& area) { return FineDetail(smooth, area) / FineDetail(frame_, area); };
         EXPECT_LT(kept(kCheek), 0.5);
         EXPECT_GT(kept(kEye), 0.8);
-        EXPECT_GT(kept(kBackground), flags == photo::kVideo ? 0.9 : 0.8);
+        if (flags == photo::kVideo) {
+            EXPECT_GT(kept(kBackground), 0.9);
+        } else {
+            EXPECT_NEAR(kept(kBackground), cpuBackground, 0.1);
+        }
         for (int i = 0; i < 3; ++i) EXPECT_LE(LargestDifference(Draw(engine, look, frame_), smooth), 1);
     }
 }

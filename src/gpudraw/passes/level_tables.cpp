@@ -39,4 +39,14 @@ float DetailWeight(uint8_t level) {
     return WeightAt(level, &Knot::detail);
 }
 
+SmoothingKnots SmoothingWeightKnots() {
+    static_assert(std::size(kKnots) == kSmoothingKnotCount);
+    SmoothingKnots knots;
+    for (int i = 0; i < kSmoothingKnotCount; ++i) {
+        knots.levels[i] = static_cast<float>(kKnots[i].level);
+        knots.weights[i] = kKnots[i].smoothing;
+    }
+    return knots;
+}
+
 }  // namespace zel::gpudraw

@@ -63,9 +63,15 @@ ZelStatus ApplySmoothingAndToning(PassContext& pass) {
     const bool still = pass.mode.smoothsAsStill();
     if (still) ZEL_TRY(ImportFrame(pass));
 
-    ZEL_TRY_ASSIGN(const ZelDrawTexture downscaled, DownscaledFrame(pass, pass.mode.takesTextures() && !still));
-    ZEL_TRY(DrawLevelMap(pass));
-    ZEL_TRY(still ? DrawStillSkin(pass, downscaled) : DrawVideoSkin(pass, downscaled));
+    if (still) {
+        ZEL_TRY_ASSIGN(const WorkingFrame working, StillWorkingFrame(pass));
+        ZEL_TRY(DrawLevelMap(pass));
+        ZEL_TRY(DrawStillSkin(pass, working));
+    } else {
+        ZEL_TRY_ASSIGN(const ZelDrawTexture downscaled, DownscaledFrame(pass, pass.mode.takesTextures()));
+        ZEL_TRY(DrawLevelMap(pass));
+        ZEL_TRY(DrawVideoSkin(pass, downscaled));
+    }
     pass.frame.Advance();
     return ZEL_OK;
 }

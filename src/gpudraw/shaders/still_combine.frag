@@ -9,15 +9,45 @@ uniform sampler2D uSource;
 uniform sampler2D uSmallBlur;  // wherever the 3D look is on, its blue holds the relief
 uniform sampler2D uChromaBlur;
 uniform float uLookGain;
+// Where a pixel of the frame lies in each map: texels per pixel, then the texel of pixel 0, between texel centres.
+uniform vec4 uSkinMapPlacement;
+uniform vec4 uLevelMapPlacement;
 in vec2 vCoord1;  // in the frame and its blurs
-in vec2 vCoord2;  // in the skin map
-in vec2 vCoord3;  // in the level map
 
-// The next two take the level map's values to the weights that the same levels have in CPU drawing.
-float BlendWeight(float smoothing) {
-    const float kFullWeight = 0.8;
-    const float kSteepness = 6.6;
-    return kFullWeight * (1.0 - exp(-kSteepness * smoothing));
+// Widens a map as CPU drawing does: the fraction in 1/1024, and each step of the interpolation rounded down.
+vec4 MapAt(sampler2D map, vec4 placement) {
+    ivec2 last = textureSize(map, 0) - 1;
+    vec2 position = max(floor(gl_FragCoord.xy) * placement.xy + placement.zw, 0.0);
+    ivec2 first = min(ivec2(position), last);
+    ivec2 next = min(first + 1, last);
+    vec2 fraction = floor((position - vec2(first)) * 1024.0 + 0.5) / 1024.0;
+    vec4 topLeft = round(texelFetch(map, first, 0) * 255.0);
+    vec4 top = topLeft + floor((round(texelFetch(map, ivec2(next.x, first.y), 0) * 255.0) - topLeft) * fraction.x);
+    vec4 bottomLeft = round(texelFetch(map, ivec2(first.x, next.y), 0) * 255.0);
+    vec4 bottom = bottomLeft + floor((round(texelFetch(map, next, 0) * 255.0) - bottomLeft) * fraction.x);
+    return (top + floor((bottom - top) * fraction.y)) / 255.0;
+}
+
+// The smoothing table of the level map: its weights at some levels, between which it runs straight.
+const int kKnots = 21;
+uniform float uKnotLevels[kKnots];
+uniform float uKnotWeights[kKnots];
+
+// The level that the level map's smoothing stands for.
+float LevelOf(float smoothing) {
+    int knot = 1;
+    while (knot < kKnots - 1 && smoothing > uKnotWeights[knot]) ++knot;
+    float share =
+        clamp((smoothing - uKnotWeights[knot - 1]) / (uKnotWeights[knot] - uKnotWeights[knot - 1]), 0.0, 1.0);
+    return mix(uKnotLevels[knot - 1], uKnotLevels[knot], share);
+}
+
+// The share of the way to the smooth picture, as CPU drawing takes it from its level curve and skin mask (whose
+// weights reach 204 where the skin map's reach 1), in steps of 1/1024.
+float BlendWeight(float smoothing, float skin) {
+    float level = LevelOf(smoothing) / 255.0;
+    float curve = clamp(floor(level * (level * (1.9 * level - 4.7) + 3.8) * 255.0), 0.0, 255.0);
+    return floor(skin * 204.0 * curve / 64.0) / 1024.0;
 }
 
 // The strongest smoothing keeps no detail.
@@ -41,14 +71,14 @@ float Shade(float luma, float relief) {
 void main() {
     vec3 rgb = TexelAt(uSource, vCoord1).rgb;
     vec3 smallBlur = texture(uSmallBlur, vCoord1).rgb;
-    vec4 skin = texture(uSkinMap, vCoord2);
-    vec4 levels = texture(uLevelMap, vCoord3);
+    vec4 skin = MapAt(uSkinMap, uSkinMapPlacement);
+    vec4 levels = MapAt(uLevelMap, uLevelMapPlacement);
 
     float detail = DetailGain(levels.a, levels.r) * ROUNDED(FineDetail(rgb, smallBlur));
     float smoothLuma = TRUNCATED(clamp(skin.b + detail, 0.0, 1.0));
     vec2 smoothChroma = ROUNDED(RgbToYuv(texture(uChromaBlur, vCoord1).rgb).yz);
     vec3 yuv = ROUNDED(RgbToYuv(rgb));
-    yuv += TRUNCATED((vec3(smoothLuma, smoothChroma) - yuv) * skin.r * BlendWeight(levels.r));
+    yuv += TRUNCATED((vec3(smoothLuma, smoothChroma) - yuv) * BlendWeight(levels.r, skin.r));
     yuv.x = mix(yuv.x, Shade(yuv.x, smallBlur.b - kNeutralChroma), levels.b);
     fragColor = vec4(YuvToFrame(Tone(yuv, skin.g * levels.g)), 1.0);
 }
