@@ -14,15 +14,14 @@ using namespace zel;
 using namespace zel::landmarks;
 
 constexpr int kRounds = 35;
-constexpr int kCandidates = 800;
+constexpr int kCandidates = 600;
 constexpr int kThresholdSteps = 24;
-constexpr int kNegativesPerPositive = 6;
-constexpr int kMaxSamples = 1500;  // Positives per point.
+constexpr int kMaxSamples = 700;  // Faces per point.
 constexpr float kVoteScale = 1000;
 
 struct Example {
     std::vector<float> values;  // Feature over sum, in Q15, for each candidate; NAN where it does not apply.
-    float label = 0;            // 1 at the point, -1 beside it.
+    float label = 0;            // Minus the distance from the point, in pixels.
 };
 
 WeakClassifier RandomClassifier(corpus::Random& random) {
@@ -57,10 +56,13 @@ SearchWindow WindowFor(const std::vector<const CropSample*>& samples, int point,
     return {reach + 1, reach + 1, 2 * reach + 1, 2 * reach + 1};
 }
 
+// Least-squares boosting of stumps that add their vote above their threshold. The score learns to fall with the
+// distance of a candidate from the point's true place, so that the best candidate and its neighbours, whose
+// weighted mean places the point, surround it.
 BoostedDetector TrainOne(const std::vector<const CropSample*>& samples, int point, int maxSide, corpus::Random random) {
     BoostedDetector detector{};
     detector.window = WindowFor(samples, point, maxSide);
-    const int reach = detector.window.left - 1;
+    const int reach = detector.window.left;
 
     std::vector<WeakClassifier> candidates(kCandidates);
     for (WeakClassifier& candidate : candidates) candidate = RandomClassifier(random);
@@ -71,25 +73,27 @@ BoostedDetector TrainOne(const std::vector<const CropSample*>& samples, int poin
         if (!sample->known[point] || used++ >= kMaxSamples) continue;
         zel::Result<zel::OwnedPlane<int32_t>> integral = IntegrateCrop(zel::MallocAllocator(), sample->view());
         const Point truth = RoundToPixel(sample->truth[point]);
-        const auto add = [&](Point offset, float label) {
-            const Point corner = truth + offset - Point{kCornerToPoint, kCornerToPoint};
-            Example example{std::vector<float>(kCandidates), label};
-            for (int c = 0; c < kCandidates; ++c) example.values[c] = ValueOf(integral->view(), corner, candidates[c]);
-            examples.push_back(std::move(example));
-        };
-        add({}, 1);
-        for (int n = 0; n < kNegativesPerPositive; ++n) {
-            Point offset;
-            do {
-                offset = {random.Between(-reach - 1, reach + 1), random.Between(-reach - 1, reach + 1)};
-            } while (std::max(std::abs(offset.x), std::abs(offset.y)) < 1);
-            add(offset, -1);
+        for (int dy = -reach; dy <= reach; ++dy) {
+            for (int dx = -reach; dx <= reach; ++dx) {
+                const Point corner = truth + Point{dx, dy} - Point{kCornerToPoint, kCornerToPoint};
+                Example example{std::vector<float>(kCandidates), -static_cast<float>(std::hypot(dx, dy))};
+                for (int c = 0; c < kCandidates; ++c) {
+                    example.values[c] = ValueOf(integral->view(), corner, candidates[c]);
+                }
+                examples.push_back(std::move(example));
+            }
         }
     }
     if (examples.empty()) return detector;
 
-    // Gentle boosting of stumps that vote only above their threshold. Each candidate's examples are sorted once,
-    // so that every threshold of a round is tried in one pass.
+    double mean = 0;
+    for (const Example& example : examples) mean += example.label;
+    mean /= static_cast<double>(examples.size());
+    std::vector<double> residuals(examples.size());
+    for (size_t e = 0; e < examples.size(); ++e) residuals[e] = examples[e].label - mean;
+    detector.bias = static_cast<int32_t>(std::lround(mean * kVoteScale));
+
+    // Each candidate's examples are sorted once, so that every threshold of a round is tried in one pass.
     std::vector<std::vector<uint32_t>> orders(kCandidates);
     for (int c = 0; c < kCandidates; ++c) {
         for (uint32_t e = 0; e < examples.size(); ++e) {
@@ -98,7 +102,6 @@ BoostedDetector TrainOne(const std::vector<const CropSample*>& samples, int poin
         std::ranges::sort(orders[c],
                           [&](uint32_t a, uint32_t b) { return examples[a].values[c] > examples[b].values[c]; });
     }
-    std::vector<double> weights(examples.size(), 1.0 / examples.size());
     for (int round = 0; round < kRounds; ++round) {
         double bestGain = -1, bestVote = 0;
         float bestThreshold = 0;
@@ -106,18 +109,17 @@ BoostedDetector TrainOne(const std::vector<const CropSample*>& samples, int poin
         for (int c = 0; c < kCandidates; ++c) {
             const std::vector<uint32_t>& order = orders[c];
             const size_t stride = std::max<size_t>(order.size() / kThresholdSteps, 1);
-            double weightSum = 0, labelSum = 0;
+            double sum = 0;
             for (size_t k = 0; k < order.size(); ++k) {
                 const uint32_t e = order[k];
-                weightSum += weights[e];
-                labelSum += weights[e] * examples[e].label;
+                sum += residuals[e];
                 const bool isStep = (k + 1) % stride == 0 && k + 1 < order.size() &&
                                     examples[order[k + 1]].values[c] < examples[e].values[c];
-                if (!isStep || weightSum <= 0) continue;
-                const double gain = labelSum * labelSum / weightSum;
+                if (!isStep) continue;
+                const double gain = sum * sum / static_cast<double>(k + 1);
                 if (gain > bestGain) {
                     bestGain = gain;
-                    bestVote = labelSum / weightSum;
+                    bestVote = sum / static_cast<double>(k + 1);
                     bestThreshold = examples[e].values[c];
                     best = c;
                 }
@@ -129,13 +131,10 @@ BoostedDetector TrainOne(const std::vector<const CropSample*>& samples, int poin
         const auto least = static_cast<int32_t>(std::floor(bestThreshold));
         chosen.threshold = least >= 1 ? least - 1 : least == 0 ? -1 : least;
         chosen.vote = static_cast<int32_t>(std::lround(bestVote * kVoteScale));
-        double total = 0;
         for (size_t e = 0; e < examples.size(); ++e) {
             const float value = examples[e].values[best];
-            if (!std::isnan(value) && value >= bestThreshold) weights[e] *= std::exp(-examples[e].label * bestVote);
-            total += weights[e];
+            if (!std::isnan(value) && value >= bestThreshold) residuals[e] -= bestVote;
         }
-        for (double& weight : weights) weight /= total;
     }
     return detector;
 }

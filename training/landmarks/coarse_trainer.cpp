@@ -845,6 +845,7 @@ void CoarseTrainer::TrainRegions() {
     TrainGroup<12>(model_, samples, {zel::kRightBrow, kRightEye}, regions.browAndEye[1], "brow and eye 2", true);
     TrainGroup<6>(model_, samples, {zel::kLeftBrow}, regions.brows[0], "brow 1", true);
     TrainGroup<6>(model_, samples, {zel::kRightBrow}, regions.brows[1], "brow 2", true);
+    Report("brow and eye groups");
     ForEach(samples, [&](CropSample& sample) {
         DerivePoints(sample.points);
         DeriveEyeRings(sample.points);
@@ -887,6 +888,12 @@ void CoarseTrainer::TrainRegions() {
     trainTemplate(kMouth, MouthTemplate(), regions.mouth, kMouthTemplateShifts, "mouth");
     TrainGroup<kOutline.count>(model_, samples, {kOutline}, regions.outline, "outline", false);
 
+    // How much of the pass's change the closing shape model makes alone.
+    for (size_t i = 0; i < samples.size(); ++i) {
+        samples[i]->points = entering[i];
+        ConstrainFace(samples[i]->points, model_.coarse.wideShape);
+    }
+    Report("wide shape alone");
     for (size_t i = 0; i < samples.size(); ++i) samples[i]->points = entering[i];
     ForEach(samples, [&](CropSample& sample) {
         Fit fit(sample);

@@ -8,6 +8,7 @@
 
 #include "coarse_trainer.h"
 #include "corpus/parallel.h"
+#include "drawing.h"
 #include "evaluation.h"
 #include "finer_trainer.h"
 #include "landmarks/fit.h"
@@ -31,6 +32,9 @@ struct Options {
     size_t largeFaces = 4000;
     size_t nonFaces = 2000;
     size_t valFaces = 0;
+    std::filesystem::path portraits;  // With `drawings`: draws the fits of the trained and the shipped model.
+    std::filesystem::path drawings;
+    int variants = 1;       // Times each face is staged.
     int profileCopies = 3;  // Profiles are few; each is staged this many times.
 };
 
@@ -84,13 +88,13 @@ std::vector<Scene> DescribeOnce(const SceneMaker& maker, const std::vector<Scene
     return scenes;
 }
 
-std::vector<SceneKey> KeysOf(const SceneMaker& maker, size_t limit, int profileCopies) {
+std::vector<SceneKey> KeysOf(const SceneMaker& maker, size_t limit, int variants, int profileCopies) {
     std::vector<SceneKey> keys;
     // A limited run takes faces from the whole list, so that every source and pose is in it.
     const size_t all = maker.faces().size();
     const size_t every = limit && limit < all ? all / limit : 1;
     for (uint32_t i = 0; i < all; i += every) {
-        const int copies = std::abs(maker.faces()[i].yaw) > 45 ? profileCopies : 1;
+        const int copies = std::abs(maker.faces()[i].yaw) > 45 ? std::max(profileCopies, variants) : variants;
         for (int copy = 0; copy < copies; ++copy) keys.push_back({i, static_cast<uint32_t>(copy)});
     }
     return keys;
@@ -198,8 +202,8 @@ void Run(const Options& options) {
 
     Say("staging and detecting the training faces");
     const SceneMaker maker(options.corpus, corpus::Split::kTrain, options.seed, options.threads);
-    const std::vector<Scene> scenes =
-        DescribeOnce(maker, KeysOf(maker, options.faces, options.profileCopies), folder / "scenes.bin");
+    const std::vector<Scene> scenes = DescribeOnce(
+        maker, KeysOf(maker, options.faces, options.variants, options.profileCopies), folder / "scenes.bin");
     const auto detected = std::ranges::count_if(scenes, [](const Scene& scene) { return scene.detected; });
     std::printf("  %zu scenes of %zu faces, %td found by the detector\n", scenes.size(), maker.faces().size(),
                 detected);
@@ -217,7 +221,7 @@ void Run(const Options& options) {
     }
 
     std::vector<SceneKey> largeKeys;
-    for (const SceneKey& key : KeysOf(maker, options.faces, 1)) {
+    for (const SceneKey& key : KeysOf(maker, options.faces, 1, 1)) {
         if (std::abs(maker.faces()[key.face].yaw) < 39 && largeKeys.size() < options.largeFaces) {
             largeKeys.push_back({key.face, 0, true});
         }
@@ -238,10 +242,15 @@ void Run(const Options& options) {
     }
     SaveModel(options.output, *model);
     std::printf("wrote %s (%zu bytes)\n", options.output.c_str(), sizeof(Model));
+    if (!options.drawings.empty()) {
+        Say("drawing the fits");
+        DrawFits(options.portraits, options.drawings, *model, zel::landmarks::EmbeddedModel());
+        return;
+    }
 
     Say("evaluating on val");
     const SceneMaker valMaker(options.corpus, corpus::Split::kVal, options.seed + 1, options.threads);
-    std::vector<SceneKey> valKeys = KeysOf(valMaker, options.valFaces, 1);
+    std::vector<SceneKey> valKeys = KeysOf(valMaker, options.valFaces, 1, 1);
     const size_t smallCount = valKeys.size();
     for (size_t i = 0; i < smallCount; i += 3) valKeys.push_back({valKeys[i].face, 0, true});
     const std::vector<Scene> valScenes = DescribeOnce(valMaker, valKeys, folder / "val.bin");
@@ -266,9 +275,13 @@ int main(int argc, char** argv) {
     app.add_option("--threads", options.threads, "Threads to train with")->check(CLI::Range(1, 64));
     app.add_option("--faces", options.faces,
                    "Trains on about so many faces only, taken from the whole list; 0 for all");
+    app.add_option("--variants", options.variants, "Times each face is staged")->check(CLI::Range(1, 8));
     app.add_option("--large-faces", options.largeFaces, "Large faces staged for the finer stages");
     app.add_option("--non-faces", options.nonFaces, "Background crops that teach the scores");
     app.add_option("--val-faces", options.valFaces, "Evaluates on about so many faces only; 0 for all");
+    app.add_option("--portraits", options.portraits, "Photographs to draw the fits on")->check(CLI::ExistingDirectory);
+    app.add_option("--drawings", options.drawings, "Where the drawn fits go, in place of the evaluation")
+        ->needs("--portraits");
     CLI11_PARSE(app, argc, argv);
 
     try {

@@ -67,16 +67,6 @@ FfdFaceInput GuessInput(const corpus::StagedFace& staged, corpus::Random& random
     return {.rect = GrowToWholeFace(rect), .roll = std::clamp(roll, -179, 180), .yaw = staged.yaw < 0 ? -yaw : yaw};
 }
 
-FfdFaceInput DescribeDetected(const ZelFace& face) {
-    return {.rect = GrowToWholeFace(face.rect),
-            .roll = face.roll,
-            .eye1 = BoxCentre(face.eyes[0]),
-            .eye2 = BoxCentre(face.eyes[1]),
-            .id = face.id,
-            .yaw = face.yaw,
-            .pitch = face.pitch};
-}
-
 // A square where there is no face, with eyes where a detector would have put them.
 FfdFaceInput FalseDetection(corpus::Random& random) {
     const int32_t side = random.Between(80, 260);
@@ -88,6 +78,16 @@ FfdFaceInput FalseDetection(corpus::Random& random) {
 }
 
 }  // namespace
+
+FfdFaceInput DescribeDetected(const ZelFace& face) {
+    return {.rect = GrowToWholeFace(face.rect),
+            .roll = face.roll,
+            .eye1 = BoxCentre(face.eyes[0]),
+            .eye2 = BoxCentre(face.eyes[1]),
+            .id = face.id,
+            .yaw = face.yaw,
+            .pitch = face.pitch};
+}
 
 bool IsTrainable(const corpus::Face& face) {
     return face.points.size() == static_cast<size_t>(corpus::kPointCount) &&

@@ -12,6 +12,7 @@
 #include "corpus/random.h"
 #include "landmarks/shape.h"
 #include "photo/picture.h"
+#include "zel/zel.h"
 
 namespace lmtrain {
 
@@ -70,6 +71,9 @@ private:
     corpus::Random random_;
     int threads_;
 };
+
+// A face as the engine queues it: the detector's rectangle grown to the whole face, the centres of its eye boxes.
+FfdFaceInput DescribeDetected(const ZelFace& face);
 
 // Faces whose labels are fine enough to learn from.
 bool IsTrainable(const corpus::Face& face);

@@ -349,12 +349,16 @@ void TrainShapeModel(const std::vector<const CropSample*>& samples, std::span<co
     const auto n = static_cast<int>(points.size());
     const int modes = static_cast<int>(vectors.size()) / (2 * n) - 1;
     std::vector<Eigen::VectorXd> shapes;
+    // Most turned faces have points outside their photograph; their fitted places stand in for those labels, so
+    // that the model knows turned faces as well as frontal ones.
     for (const CropSample* sample : samples) {
-        if (!std::ranges::all_of(points, [&](int p) { return sample->known[p]; })) continue;
+        const auto knownCount = std::ranges::count_if(points, [&](int p) { return sample->known[p]; });
+        if (knownCount < n * 3 / 4) continue;
         Eigen::VectorXd shape(2 * n);
         for (int i = 0; i < n; ++i) {
-            shape[i] = sample->truth[points[i]].x / 1024.0;
-            shape[n + i] = sample->truth[points[i]].y / 1024.0;
+            const Point point = sample->known[points[i]] ? sample->truth[points[i]] : sample->points[points[i]];
+            shape[i] = point.x / 1024.0;
+            shape[n + i] = point.y / 1024.0;
         }
         shapes.push_back(shape);
     }
