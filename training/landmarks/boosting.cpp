@@ -1,6 +1,7 @@
 #include "boosting.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 
@@ -145,14 +146,32 @@ void TrainBoostedDetectors(const std::vector<const CropSample*>& samples, int ma
                            BoostedDetectors& detectors) {
     const corpus::Random random(seed);
     constexpr size_t kUpper = kBoostedUpperPoints.size();
+    // The detectors learn from the first samples; the others tell whether a detector helps. One that does not is
+    // silenced: with equal scores everywhere, the search leaves its point alone.
+    const size_t learnt = std::min(samples.size() / 2, kMaxSamples * size_t{2});
+    const std::vector<const CropSample*> teaching(samples.begin(), samples.begin() + learnt);
+    const std::vector<const CropSample*> testing(samples.begin() + learnt, samples.end());
+    std::atomic<int> silenced = 0;
     corpus::ParallelFor(kUpper + kOuterLips.count, [&](size_t i) {
-        if (i < kUpper) {
-            detectors.upper[i] = TrainOne(samples, kBoostedUpperPoints[i], maxSide, random.Stream(i));
-        } else {
-            detectors.lips[i - kUpper] =
-                TrainOne(samples, kOuterLips.first + static_cast<int>(i - kUpper), maxSide, random.Stream(i));
+        const int point = i < kUpper ? kBoostedUpperPoints[i] : kOuterLips.first + static_cast<int>(i - kUpper);
+        BoostedDetector& detector = i < kUpper ? detectors.upper[i] : detectors.lips[i - kUpper];
+        detector = TrainOne(teaching, point, maxSide, random.Stream(i));
+        double before = 0, after = 0;
+        for (const CropSample* sample : testing) {
+            if (!sample->known[point]) continue;
+            const zel::OwnedPlane<int32_t> integral = std::move(*IntegrateCrop(zel::MallocAllocator(), sample->view()));
+            const Point moved = FfdHaarWindowSearch(integral.view(), sample->points[point], detector);
+            const Point truth = sample->truth[point];
+            before += std::hypot(sample->points[point].x - truth.x, sample->points[point].y - truth.y);
+            after += std::hypot(moved.x - truth.x, moved.y - truth.y);
+        }
+        if (after >= 0.98 * before) {
+            for (WeakClassifier& classifier : detector.classifiers) classifier.vote = 0;
+            ++silenced;
         }
     });
+    std::printf("  boosted search: %d of %zu detectors help, the others are silenced\n",
+                static_cast<int>(kUpper + kOuterLips.count) - silenced.load(), kUpper + kOuterLips.count);
 }
 
 }  // namespace lmtrain

@@ -112,6 +112,7 @@ std::vector<CropSample> CoarseSamples(const Model& model, const SceneMaker& make
             const GreyFrame frame = maker.Render(scene.key);
             corpus::Random pick = random.Stream(i);
             std::vector<Road> roads = {Road::kDetected};
+            if (std::abs(scene.yaw) >= 20 && std::abs(scene.yaw) < 60) roads.push_back(Road::kTurned);
             if (std::abs(scene.yaw) < 30) {
                 if (pick.Chance(0.5f)) roads.push_back(Road::kRefitted);
                 if (pick.Chance(0.3f)) roads.push_back(Road::kTracked);

@@ -53,7 +53,13 @@ std::optional<CropSample> CutCoarse(const Model& model, const Scene& scene, cons
         (void)FfdInitShape(record, model.start, true);
     } else {
         const View view = FfdChoosePoseClass(record, tracking);
-        if (view == View::kFrontal) {
+        if (road == Road::kTurned) {
+            if (view != View::kFrontal) return std::nullopt;
+            // The first fit's yaw decides the side; its points, which are not trusted, do not place the start.
+            record.yaw = static_cast<int32_t>(scene.yaw);
+            record.work->points = scene.truth;
+            FfdInitShapeSemiProfile(record, model.coarse, false);
+        } else if (view == View::kFrontal) {
             (void)FfdInitShape(record, model.start, false);
         } else if (view == View::kSemiProfile) {
             FfdInitShapeSemiProfile(record, model.coarse, false);

@@ -22,6 +22,7 @@ enum class Road {
     kRefitted,  // A still picture fitted again from the eyes and mouth of its first fit.
     kTracked,   // The first video frame of a face.
     kReduced,   // The same with the reduced point set.
+    kTurned,    // A still picture whose first, frontal fit found the face turned, fitted again as turned.
 };
 
 struct CropSample {

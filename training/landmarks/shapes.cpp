@@ -349,6 +349,7 @@ void TrainShapeModel(const std::vector<const CropSample*>& samples, std::span<co
     const auto n = static_cast<int>(points.size());
     const int modes = static_cast<int>(vectors.size()) / (2 * n) - 1;
     std::vector<Eigen::VectorXd> shapes;
+    std::vector<double> weights;
     // Most turned faces have points outside their photograph; their fitted places stand in for those labels, so
     // that the model knows turned faces as well as frontal ones.
     for (const CropSample* sample : samples) {
@@ -361,14 +362,19 @@ void TrainShapeModel(const std::vector<const CropSample*>& samples, std::span<co
             shape[n + i] = point.y / 1024.0;
         }
         shapes.push_back(shape);
+        // Turned faces are fewer, and the model must know them as well as the frontal ones.
+        weights.push_back(std::abs(sample->yaw) >= 20 ? 3 : 1);
     }
     if (shapes.size() < 10) throw std::runtime_error("too few shapes for a shape model");
+    const double total = std::accumulate(weights.begin(), weights.end(), 0.0);
     Eigen::VectorXd mean = Eigen::VectorXd::Zero(2 * n);
-    for (const auto& shape : shapes) mean += shape;
-    mean /= static_cast<double>(shapes.size());
+    for (size_t i = 0; i < shapes.size(); ++i) mean += weights[i] * shapes[i];
+    mean /= total;
     Eigen::MatrixXd covariance = Eigen::MatrixXd::Zero(2 * n, 2 * n);
-    for (const auto& shape : shapes) covariance += (shape - mean) * (shape - mean).transpose();
-    covariance /= static_cast<double>(shapes.size());
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        covariance += weights[i] * (shapes[i] - mean) * (shapes[i] - mean).transpose();
+    }
+    covariance /= total;
     const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> solver(covariance);
     for (int i = 0; i < 2 * n; ++i) vectors[i] = static_cast<int32_t>(std::lround(mean[i] * 65536));
     for (int mode = 0; mode < modes; ++mode) {
