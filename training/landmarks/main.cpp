@@ -35,7 +35,8 @@ struct Options {
     std::filesystem::path portraits;  // With `drawings`: draws the fits of the trained and the shipped model.
     std::filesystem::path drawings;
     int variants = 1;       // Times each face is staged.
-    int profileCopies = 3;  // Profiles are few; each is staged this many times.
+    int turnedCopies = 2;   // Turned faces are fewer; each is staged this many times,
+    int profileCopies = 3;  // and each profile this many.
 };
 
 const auto kStarted = std::chrono::steady_clock::now();
@@ -88,13 +89,15 @@ std::vector<Scene> DescribeOnce(const SceneMaker& maker, const std::vector<Scene
     return scenes;
 }
 
-std::vector<SceneKey> KeysOf(const SceneMaker& maker, size_t limit, int variants, int profileCopies) {
+std::vector<SceneKey> KeysOf(const SceneMaker& maker, size_t limit, int variants, int turnedCopies,
+                             int profileCopies) {
     std::vector<SceneKey> keys;
     // A limited run takes faces from the whole list, so that every source and pose is in it.
     const size_t all = maker.faces().size();
     const size_t every = limit && limit < all ? all / limit : 1;
     for (uint32_t i = 0; i < all; i += every) {
-        const int copies = std::abs(maker.faces()[i].yaw) > 45 ? std::max(profileCopies, variants) : variants;
+        const float turn = std::abs(maker.faces()[i].yaw);
+        const int copies = std::max(turn > 45 ? profileCopies : turn >= 20 ? turnedCopies : 1, variants);
         for (int copy = 0; copy < copies; ++copy) keys.push_back({i, static_cast<uint32_t>(copy)});
     }
     return keys;
@@ -113,6 +116,7 @@ std::vector<CropSample> CoarseSamples(const Model& model, const SceneMaker& make
             corpus::Random pick = random.Stream(i);
             std::vector<Road> roads = {Road::kDetected};
             if (std::abs(scene.yaw) >= 20 && std::abs(scene.yaw) < 60) roads.push_back(Road::kTurned);
+            if (std::abs(scene.yaw) >= 27 && std::abs(scene.yaw) < 60) roads.push_back(Road::kTurnedAgain);
             if (std::abs(scene.yaw) < 30) {
                 if (pick.Chance(0.5f)) roads.push_back(Road::kRefitted);
                 if (pick.Chance(0.3f)) roads.push_back(Road::kTracked);
@@ -204,7 +208,7 @@ void Run(const Options& options) {
     Say("staging and detecting the training faces");
     const SceneMaker maker(options.corpus, corpus::Split::kTrain, options.seed, options.threads);
     const std::vector<Scene> scenes = DescribeOnce(
-        maker, KeysOf(maker, options.faces, options.variants, options.profileCopies), folder / "scenes.bin");
+        maker, KeysOf(maker, options.faces, options.variants, options.turnedCopies, options.profileCopies), folder / "scenes.bin");
     const auto detected = std::ranges::count_if(scenes, [](const Scene& scene) { return scene.detected; });
     std::printf("  %zu scenes of %zu faces, %td found by the detector\n", scenes.size(), maker.faces().size(),
                 detected);
@@ -222,7 +226,7 @@ void Run(const Options& options) {
     }
 
     std::vector<SceneKey> largeKeys;
-    for (const SceneKey& key : KeysOf(maker, options.faces, 1, 1)) {
+    for (const SceneKey& key : KeysOf(maker, options.faces, 1, 1, 1)) {
         if (std::abs(maker.faces()[key.face].yaw) < 39 && largeKeys.size() < options.largeFaces) {
             largeKeys.push_back({key.face, 0, true});
         }
@@ -251,7 +255,7 @@ void Run(const Options& options) {
 
     Say("evaluating on val");
     const SceneMaker valMaker(options.corpus, corpus::Split::kVal, options.seed + 1, options.threads);
-    std::vector<SceneKey> valKeys = KeysOf(valMaker, options.valFaces, 1, 1);
+    std::vector<SceneKey> valKeys = KeysOf(valMaker, options.valFaces, 1, 1, 1);
     const size_t smallCount = valKeys.size();
     for (size_t i = 0; i < smallCount; i += 3) valKeys.push_back({valKeys[i].face, 0, true});
     const std::vector<Scene> valScenes = DescribeOnce(valMaker, valKeys, folder / "val.bin");

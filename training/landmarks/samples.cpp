@@ -53,7 +53,20 @@ std::optional<CropSample> CutCoarse(const Model& model, const Scene& scene, cons
         (void)FfdInitShape(record, model.start, true);
     } else {
         const View view = FfdChoosePoseClass(record, tracking);
-        if (road == Road::kTurned) {
+        if (road == Road::kTurnedAgain) {
+            // The first turned fit cleared the eyes; a confident fit gives the square of its points.
+            const float spread = 0.03f * scene.eyeDistance * 1024;
+            FfdWorkState& work = *record.work;
+            for (int i = 0; i < kFfdPointCount; ++i) {
+                work.points[i] = scene.truth[i] + Point{static_cast<int32_t>(random.Normal(spread)),
+                                                        static_cast<int32_t>(random.Normal(spread))};
+            }
+            std::fill(work.confidences.begin(), work.confidences.end(), 70);
+            record.input.eye1 = record.input.eye2 = {};
+            record.yaw = static_cast<int32_t>(scene.yaw);
+            work.pose = SemiProfileClass(record.yaw);
+            FfdInitShapeSemiProfile(record, model.coarse, false);
+        } else if (road == Road::kTurned) {
             if (view != View::kFrontal) return std::nullopt;
             // The first fit's yaw decides the side; its points, which are not trusted, do not place the start.
             record.yaw = static_cast<int32_t>(scene.yaw);

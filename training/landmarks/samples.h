@@ -18,11 +18,12 @@ using zel::landmarks::PoseClass;
 
 // How the engine reaches a face's coarse stage.
 enum class Road {
-    kDetected,  // A still picture, from the detector's rectangle and eyes.
-    kRefitted,  // A still picture fitted again from the eyes and mouth of its first fit.
-    kTracked,   // The first video frame of a face.
-    kReduced,   // The same with the reduced point set.
-    kTurned,    // A still picture whose first, frontal fit found the face turned, fitted again as turned.
+    kDetected,     // A still picture, from the detector's rectangle and eyes.
+    kRefitted,     // A still picture fitted again from the eyes and mouth of its first fit.
+    kTracked,      // The first video frame of a face.
+    kReduced,      // The same with the reduced point set.
+    kTurned,       // A still picture whose first, frontal fit found the face turned, fitted again as turned.
+    kTurnedAgain,  // A turned still fitted a second time, from the square of its first fit.
 };
 
 struct CropSample {
