@@ -94,6 +94,26 @@ Accuracy Evaluate(const Model& model, const std::vector<Scene>& scenes, const Sc
             accuracy = {frontal.mean(), turned.mean(), outline.mean(), failures.mean(), video.mean()};
         }
     }
+    // Profiles, from their start and after the whole fit.
+    Tally profileStart, profileFit;
+    for (size_t i = 0; i < scenes.size(); ++i) {
+        if (!scenes[i].detected || std::abs(scenes[i].yaw) < 55) continue;
+        profileStart.Add(results[i].still[0].inner);
+        profileFit.Add(results[i].still[kLevels - 1].inner);
+    }
+    std::printf("  yaw 55 and more (%d faces): %.2f at the start, %.2f fitted\n", profileFit.count, profileStart.mean(),
+                profileFit.mean());
+    // Turned faces by what the detector said of them: frontal, turned or not found at all.
+    Tally byDetectorYaw[3];
+    for (size_t i = 0; i < scenes.size(); ++i) {
+        const float yaw = std::abs(scenes[i].yaw);
+        if (!scenes[i].detected || yaw < 20 || yaw >= 55) continue;
+        const int told = std::abs(scenes[i].input.yaw);
+        byDetectorYaw[told == 0 ? 0 : told < 60 ? 1 : 2].Add(results[i].still[kLevels - 1].inner);
+    }
+    std::printf("  yaw 20-55 by the detector's yaw 0, 45, 90: %.2f (%d), %.2f (%d), %.2f (%d)\n",
+                byDetectorYaw[0].mean(), byDetectorYaw[0].count, byDetectorYaw[1].mean(), byDetectorYaw[1].count,
+                byDetectorYaw[2].mean(), byDetectorYaw[2].count);
     // The finer stages run only on large faces; their gain shows there.
     Tally largeByLevel[kLevels];
     for (size_t i = 0; i < scenes.size(); ++i) {

@@ -89,8 +89,7 @@ std::vector<Scene> DescribeOnce(const SceneMaker& maker, const std::vector<Scene
     return scenes;
 }
 
-std::vector<SceneKey> KeysOf(const SceneMaker& maker, size_t limit, int variants, int turnedCopies,
-                             int profileCopies) {
+std::vector<SceneKey> KeysOf(const SceneMaker& maker, size_t limit, int variants, int turnedCopies, int profileCopies) {
     std::vector<SceneKey> keys;
     // A limited run takes faces from the whole list, so that every source and pose is in it.
     const size_t all = maker.faces().size();
@@ -207,8 +206,9 @@ void Run(const Options& options) {
 
     Say("staging and detecting the training faces");
     const SceneMaker maker(options.corpus, corpus::Split::kTrain, options.seed, options.threads);
-    const std::vector<Scene> scenes = DescribeOnce(
-        maker, KeysOf(maker, options.faces, options.variants, options.turnedCopies, options.profileCopies), folder / "scenes.bin");
+    const std::vector<Scene> scenes =
+        DescribeOnce(maker, KeysOf(maker, options.faces, options.variants, options.turnedCopies, options.profileCopies),
+                     folder / "scenes.bin");
     const auto detected = std::ranges::count_if(scenes, [](const Scene& scene) { return scene.detected; });
     std::printf("  %zu scenes of %zu faces, %td found by the detector\n", scenes.size(), maker.faces().size(),
                 detected);
@@ -281,6 +281,8 @@ int main(int argc, char** argv) {
     app.add_option("--faces", options.faces,
                    "Trains on about so many faces only, taken from the whole list; 0 for all");
     app.add_option("--variants", options.variants, "Times each face is staged")->check(CLI::Range(1, 8));
+    app.add_option("--turned-copies", options.turnedCopies, "Times each face turned by 20 to 45 degrees is staged");
+    app.add_option("--profile-copies", options.profileCopies, "Times each face turned further is staged");
     app.add_option("--large-faces", options.largeFaces, "Large faces staged for the finer stages");
     app.add_option("--non-faces", options.nonFaces, "Background crops that teach the scores");
     app.add_option("--val-faces", options.valFaces, "Evaluates on about so many faces only; 0 for all");

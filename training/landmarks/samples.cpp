@@ -79,8 +79,8 @@ std::optional<CropSample> CutCoarse(const Model& model, const Scene& scene, cons
         } else {
             FfdInitShapeProfile(record, model.coarse);
         }
-        if (road == Road::kRefitted && view != View::kFrontal) return std::nullopt;
         if (road == Road::kRefitted) {
+            // After a frontal or a turned first fit, whichever the detector's yaw led to.
             // As if the first fit had erred by a few per cent of the eye distance.
             const float spread = 0.03f * scene.eyeDistance * 1024;
             FfdWorkState& work = *record.work;
