@@ -90,7 +90,7 @@ Numbered InCascadeNumbering(const CropSample& sample) {
 float WeightOf(const CropSample& sample, const PointMask& known, int label) {
     if (!known[label]) return 0;
     const bool onOutline = label >= kOutline.first && label < kOutline.first + kOutline.count;
-    return onOutline && !sample.hasMargin ? 0.3f : 1;
+    return onOutline && !sample.hasMargin ? kTightOutlineWeight : 1;
 }
 
 std::array<float, kGlobalStepRows> GlobalTargets(const CropSample& sample, const PoseCascade& cascade) {
@@ -387,7 +387,7 @@ std::vector<RegionRun> StartRuns(const std::vector<CropSample*>& samples, const 
             run.weights[k] = sample->known[layout[k].first] && sample->known[layout[k].second] ? 1 : 0;
             if (layout[k].first >= kOutline.first && layout[k].first < kOutline.first + kOutline.count &&
                 !sample->hasMargin) {
-                run.weights[k] *= 0.3f;
+                run.weights[k] *= kTightOutlineWeight;
             }
         }
         runs.push_back(std::move(run));

@@ -116,9 +116,9 @@ std::vector<CropSample> CoarseSamples(const Model& model, const SceneMaker& make
             std::vector<Road> roads = {Road::kDetected};
             if (std::abs(scene.yaw) >= 20 && std::abs(scene.yaw) < 60) roads.push_back(Road::kTurned);
             if (std::abs(scene.yaw) >= 27 && std::abs(scene.yaw) < 60) roads.push_back(Road::kTurnedAgain);
+            if (std::abs(scene.yaw) < 45 && pick.Chance(0.5f)) roads.push_back(Road::kRefitted);
             if (std::abs(scene.yaw) < 30) {
-                if (pick.Chance(0.5f)) roads.push_back(Road::kRefitted);
-                if (pick.Chance(0.3f)) roads.push_back(Road::kTracked);
+                if (pick.Chance(0.5f)) roads.push_back(Road::kTracked);
                 if (pick.Chance(0.15f)) roads.push_back(Road::kReduced);
             }
             for (const Road road : roads) {

@@ -12,8 +12,6 @@ namespace {
 using namespace zel;
 using namespace zel::landmarks;
 
-constexpr float kTightOutlineWeight = 0.3f;
-
 std::optional<CropSample> Cut(const Scene& scene, const GreyFrame& frame, FfdFaceRecord& record,
                               const CropFormat& format, std::span<const Point> set, bool tracking) {
     zel::Result<FaceCrop> cut = CutFaceCrop(zel::MallocAllocator(), frame.view(), record, format, set, tracking);

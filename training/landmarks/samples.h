@@ -16,6 +16,10 @@ using zel::landmarks::GreyView;
 using zel::landmarks::Model;
 using zel::landmarks::PoseClass;
 
+// The weight in a loss of an outline point of a face cut tightly from its photograph, whose outline may lie along
+// the photograph's border.
+inline constexpr float kTightOutlineWeight = 0.6f;
+
 // How the engine reaches a face's coarse stage.
 enum class Road {
     kDetected,     // A still picture, from the detector's rectangle and eyes.
