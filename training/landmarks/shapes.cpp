@@ -5,11 +5,13 @@
 #include <complex>
 #include <cstdio>
 #include <memory>
+#include <numbers>
 #include <numeric>
 #include <optional>
 
 #include "landmarks/cascade.h"
 #include "landmarks/coarse_stage.h"
+#include "landmarks/head_pose.h"
 #include "landmarks/start_shape.h"
 #include "landmarks/tracking.h"
 #include "ridge.h"
@@ -60,6 +62,14 @@ FloatShape Framed(FloatShape shape, size_t boxCount, double side, double centre)
     const double factor = side / std::max(right - left, bottom - top);
     const Complex middle{(left + right) / 2, (top + bottom) / 2};
     for (Complex& point : shape) point = Complex{centre, centre} + factor * (point - middle);
+    return shape;
+}
+
+// A crop turns its points about (w/2 - 1, w/2 - 1) while it brings their mean onto the set's mean: a set must have
+// its mean there, or a rolled face would land beside it.
+FloatShape Centred(FloatShape shape, int cropWidth) {
+    const Complex offset = Complex(cropWidth / 2 - 1, cropWidth / 2 - 1) - MeanOf(shape);
+    for (Complex& point : shape) point += offset;
     return shape;
 }
 
@@ -133,23 +143,29 @@ void CalibrateProfile(Model& model, PoseClass pose, const FloatShape& shape) {
     FloatShape best = shape;
     float bestYaw = 1e9f;
     double bestCost = INFINITY;
-    constexpr double kMostShift = 16;
-    for (double scale = 0.9; scale <= 1.31; scale += 0.05) {
-        for (double shiftX = -kMostShift; shiftX <= kMostShift; shiftX += 1) {
-            for (double shiftY = -kMostShift; shiftY <= kMostShift; shiftY += 1) {
-                FloatShape moved = shape;
-                for (Complex& point : moved) point = Complex{63.5 + shiftX, 63.5 + shiftY} + scale * (point - 63.5);
-                std::array<Point, kProfileCount> set;
-                Store(moved, set, 10);
-                model.coarse.profileSets[side] = set;
-                const auto yaw = static_cast<float>(ProfileYaw(WholeProfileShape(model.coarse, pose), pose));
-                // The smallest change that comes within a degree.
-                const double cost = std::max(std::abs(yaw - wanted) - 1.0, 0.0) * 100 + std::abs(shiftX) +
-                                    std::abs(shiftY) + 40 * std::abs(scale - 1);
-                if (cost < bestCost) {
-                    bestCost = cost;
-                    bestYaw = yaw;
-                    best = moved;
+    constexpr double kMostShift = 4, kMostTurn = 24;
+    const Complex centre = MeanOf(shape);
+    for (double turn = -kMostTurn; turn <= kMostTurn; turn += 2) {
+        const Complex rotation = std::polar(1.0, turn * std::numbers::pi / 180);
+        for (double scale = 0.85; scale <= 1.31; scale += 0.05) {
+            for (double shiftX = -kMostShift; shiftX <= kMostShift; shiftX += 1) {
+                for (double shiftY = -kMostShift; shiftY <= kMostShift; shiftY += 1) {
+                    FloatShape moved = shape;
+                    for (Complex& point : moved) {
+                        point = centre + Complex{shiftX, shiftY} + scale * rotation * (point - centre);
+                    }
+                    std::array<Point, kProfileCount> set;
+                    Store(moved, set, 10);
+                    model.coarse.profileSets[side] = set;
+                    const auto yaw = static_cast<float>(ProfileYaw(WholeProfileShape(model.coarse, pose), pose));
+                    // The smallest change that comes within two degrees.
+                    const double cost = std::max(std::abs(yaw - wanted) - 2.0, 0.0) * 100 + std::abs(shiftX) +
+                                        std::abs(shiftY) + 40 * std::abs(scale - 1) + std::abs(turn);
+                    if (cost < bestCost) {
+                        bestCost = cost;
+                        bestYaw = yaw;
+                        best = moved;
+                    }
                 }
             }
         }
@@ -279,22 +295,83 @@ void TrainStartModel(const std::vector<Scene>& scenes, StartModel& start) {
         start.pitchBasis[i] = {static_cast<int32_t>(std::lround(solution(1, i))),
                                static_cast<int32_t>(std::lround(solution(1, kRegressedCount + i)))};
     }
-    const Point left = EyeCentre(kLeftEye.In(start.mean)), right = EyeCentre(kRightEye.In(start.mean));
-    std::printf("  start shape from %d faces: eye distance %d units (placement assumes %d)\n", means,
-                zel::landmarks::Distance(left, right), StartModel::kEyeDistance);
+    // The placement takes the mean shape's eye distance to be kEyeDistance; the shape is scaled to match it.
+    const auto eyeDistance = [&] {
+        return zel::landmarks::Distance(zel::landmarks::MeanOf(kLeftEye.In(start.mean)),
+                                        zel::landmarks::MeanOf(kRightEye.In(start.mean)));
+    };
+    const auto eyesToMouth = [&] {
+        const Point left = zel::landmarks::MeanOf(kLeftEye.In(start.mean));
+        const Point right = zel::landmarks::MeanOf(kRightEye.In(start.mean));
+        const Point middle = {(left.x + right.x) / 2, (left.y + right.y) / 2};
+        return zel::landmarks::Distance(middle, zel::landmarks::MeanOf(kOuterLips.In(start.mean)));
+    };
+    const int32_t measured = eyeDistance(), measuredDrop = eyesToMouth();
+    // Its height is scaled apart, to the eyes-to-mouth distance that the placement assumes as well.
+    const double acrossToContract = static_cast<double>(StartModel::kEyeDistance) / measured;
+    const double downToContract = static_cast<double>(StartModel::kEyesToMouth) / measuredDrop;
+    for (PointSet* set : {&start.mean, &start.yawBasis, &start.pitchBasis}) {
+        for (Point& point : *set) {
+            point = {static_cast<int32_t>(std::lround(point.x * acrossToContract)),
+                     static_cast<int32_t>(std::lround(point.y * downToContract))};
+        }
+    }
+    // The placement puts the model's origin halfway from the eyes to the mouth, below the middle of the eyes.
+    {
+        const Point left = zel::landmarks::MeanOf(kLeftEye.In(start.mean));
+        const Point right = zel::landmarks::MeanOf(kRightEye.In(start.mean));
+        const Point offset =
+            Point{0, -StartModel::kEyesToMouth / 2} - Point{(left.x + right.x) / 2, (left.y + right.y) / 2};
+        for (Point& point : start.mean) point = point + offset;
+    }
+    // The bends learnt from the labels' angles are scaled so that the library's own pose estimate of a bent shape
+    // reads the angle it was bent by.
+    for (const bool ofYaw : {true, false}) {
+        PointSet& basis = ofYaw ? start.yawBasis : start.pitchBasis;
+        const PointSet learnt = basis;
+        double bestScale = 1, bestError = INFINITY;
+        for (double scale = 0.2; scale <= 3.0; scale += 0.02) {
+            for (int i = 0; i < kRegressedCount; ++i) {
+                basis[i] = {static_cast<int32_t>(std::lround(learnt[i].x * scale)),
+                            static_cast<int32_t>(std::lround(learnt[i].y * scale))};
+            }
+            double error = 0;  // The worse of the two sides.
+            for (const int32_t degrees : {-20, 20}) {
+                FfdFaceRecord record{.input = {.eye1 = {280, 200}, .eye2 = {360, 200}}};
+                (ofYaw ? record.input.yaw : record.input.pitch) = degrees;
+                record.yaw = record.input.yaw;
+                record.work = std::move(*zel::New<FfdWorkState>(zel::MallocAllocator()));
+                (void)FfdInitShape(record, start, false);
+                FfdEstimatePose(*record.work, {640, 480});
+                error = std::max<double>(error, std::abs((ofYaw ? record.work->yaw : record.work->pitch) - degrees));
+            }
+            if (error < bestError) bestError = error, bestScale = scale;
+        }
+        for (int i = 0; i < kRegressedCount; ++i) {
+            basis[i] = {static_cast<int32_t>(std::lround(learnt[i].x * bestScale)),
+                        static_cast<int32_t>(std::lround(learnt[i].y * bestScale))};
+        }
+        std::printf("  %s bend scaled by %.2f to read its own angle\n", ofYaw ? "yaw" : "pitch", bestScale);
+    }
+    std::printf("  start shape from %d faces: eye distance %d and eyes to mouth %d units, scaled to %d and %d\n", means,
+                measured, measuredDrop, eyeDistance(), eyesToMouth());
 }
 
 void TrainPointSets(const std::vector<Scene>& scenes, Model& model) {
     constexpr double kCoarseSide = 64, kCoarseCentre = 63.5;
-    const FloatShape frontal = MeanShape(UprightShapes(scenes, -15, 15), kRegressedCount, kCoarseSide, kCoarseCentre);
+    // The frontal sets have the start shape's own proportions, so that a start is aligned to them without a strain.
+    FloatShape startShape;
+    for (const Point point : model.start.mean) startShape.push_back({point.x / 1024.0, point.y / 1024.0});
+    const FloatShape frontal = Centred(Framed(startShape, kRegressedCount, kCoarseSide, kCoarseCentre), 128);
     Store(frontal, model.coarse.frontalSet, 16);
-    const FloatShape reduced = Framed(ReducedOf(frontal), kReducedCount, kCoarseSide, kCoarseCentre);
+    const FloatShape reduced = Centred(Framed(ReducedOf(frontal), kReducedCount, kCoarseSide, kCoarseCentre), 128);
     Store(reduced, model.coarse.reducedSet, 16);
-    Store(Framed(frontal, kRegressedCount, 128, 95.5), model.medium.set, 16);
-    Store(Framed(frontal, kRegressedCount, 256, 159.5), model.fine.set, 16);
+    Store(Centred(Framed(frontal, kRegressedCount, 128, 95.5), 192), model.medium.set, 16);
+    Store(Centred(Framed(frontal, kRegressedCount, 256, 159.5), 320), model.fine.set, 16);
 
     const FloatShape left = MeanShape(UprightShapes(scenes, 20, 55), kRegressedCount, kCoarseSide, kCoarseCentre);
     const FloatShape right = MeanShape(UprightShapes(scenes, -55, -20), kRegressedCount, kCoarseSide, kCoarseCentre);
+    // The turned sets stay where the labels put them in the box of the start, so that a start lies on its face.
     Store(TurnedStart(scenes, model, PoseClass::kSemiProfileLeft).value_or(left), model.coarse.semiProfileSets[0], 10);
     Store(TurnedStart(scenes, model, PoseClass::kSemiProfileRight).value_or(right), model.coarse.semiProfileSets[1],
           10);
@@ -319,9 +396,7 @@ void TrainPointSets(const std::vector<Scene>& scenes, Model& model) {
     for (const PoseClass pose : {PoseClass::kProfileLeft, PoseClass::kProfileRight}) {
         const bool isLeft = pose == PoseClass::kProfileLeft;
         if (const std::optional<FloatShape> start = TurnedStart(scenes, model, pose)) {
-            Store(*start, model.coarse.profileSets[isLeft ? 0 : 1], 10);
-            std::printf("  profile set %d gives a yaw of %d\n", static_cast<int>(pose),
-                        ProfileYaw(WholeProfileShape(model.coarse, pose), pose));
+            CalibrateProfile(model, pose, Centred(*start, 128));
             continue;
         }
         std::vector<FloatShape> shapes;
@@ -340,7 +415,7 @@ void TrainPointSets(const std::vector<Scene>& scenes, Model& model) {
         const FloatShape mean = MeanShape(shapes, kRegressedCount, kCoarseSide, kCoarseCentre);
         FloatShape visible;
         for (const uint8_t index : ProfilePoints(pose)) visible.push_back(mean[index]);
-        CalibrateProfile(model, pose, visible);
+        CalibrateProfile(model, pose, Centred(visible, 128));
     }
 }
 
