@@ -16,6 +16,22 @@ struct Errors {
     float inner = NAN, outline = NAN;  // Percent of the frontal eye distance.
 };
 
+// The eye distance of a profile says little of its size; a frontal face's eyes lie about 1/1.1 of the way from
+// their middle to the mouth apart.
+double ScaleOf(const Scene& scene) {
+    constexpr double kMouthDrop = 1.1;
+    if (std::abs(scene.yaw) < 55) return scene.frontalEyeDistance;
+    const auto centre = [&](int first, int count) {
+        double x = 0, y = 0;
+        for (int i = first; i < first + count; ++i) x += scene.truth[i].x / 1024.0, y += scene.truth[i].y / 1024.0;
+        return std::pair(x / count, y / count);
+    };
+    const auto [leftX, leftY] = centre(12, 6);
+    const auto [rightX, rightY] = centre(18, 6);
+    const auto [mouthX, mouthY] = centre(32, 12);
+    return std::hypot(mouthX - (leftX + rightX) / 2, mouthY - (leftY + rightY) / 2) / kMouthDrop;
+}
+
 // As the library reports the points: whole pixels.
 Errors Measure(const Scene& scene, const Shape& fitted) {
     const auto mean = [&](int first, int last) {
@@ -27,7 +43,7 @@ Errors Measure(const Scene& scene, const Shape& fitted) {
             sum += std::hypot(x - scene.truth[i].x / 1024.0, y - scene.truth[i].y / 1024.0);
             ++count;
         }
-        return count ? static_cast<float>(100 * sum / count / scene.frontalEyeDistance) : NAN;
+        return count ? static_cast<float>(100 * sum / count / ScaleOf(scene)) : NAN;
     };
     return {mean(0, 46), mean(47, 61)};
 }
@@ -101,8 +117,8 @@ Accuracy Evaluate(const Model& model, const std::vector<Scene>& scenes, const Sc
         profileStart.Add(results[i].still[0].inner);
         profileFit.Add(results[i].still[kLevels - 1].inner);
     }
-    std::printf("  yaw 55 and more (%d faces): %.2f at the start, %.2f fitted\n", profileFit.count, profileStart.mean(),
-                profileFit.mean());
+    std::printf("  yaw 55 and more (%d faces, over eyes-to-mouth / 1.1): %.2f at the start, %.2f fitted\n",
+                profileFit.count, profileStart.mean(), profileFit.mean());
     // Turned faces by what the detector said of them: frontal, turned or not found at all.
     Tally byDetectorYaw[3];
     for (size_t i = 0; i < scenes.size(); ++i) {
