@@ -34,7 +34,7 @@ struct Options {
     size_t valFaces = 0;
     std::filesystem::path portraits;  // With `drawings`: draws the fits of the trained and the shipped model.
     std::filesystem::path drawings;
-    int variants = 1;       // Times each face is staged.
+    int variants = 2;       // Times each face is staged.
     int turnedCopies = 2;   // Turned faces are fewer; each is staged this many times,
     int profileCopies = 3;  // and each profile this many.
 };
