@@ -1,0 +1,132 @@
+#include "samples.h"
+
+#include <cmath>
+
+#include "landmarks/cascade.h"
+#include "landmarks/start_shape.h"
+#include "landmarks/tracking.h"
+
+namespace lmtrain {
+namespace {
+
+using namespace zel;
+using namespace zel::landmarks;
+
+std::optional<CropSample> Cut(const Scene& scene, const GreyFrame& frame, FfdFaceRecord& record,
+                              const CropFormat& format, std::span<const Point> set, bool tracking) {
+    zel::Result<FaceCrop> cut = CutFaceCrop(zel::MallocAllocator(), frame.view(), record, format, set, tracking);
+    if (!cut.ok()) return std::nullopt;
+    const FaceCrop& crop = *cut;
+    CropSample sample;
+    sample.width = format.width;
+    sample.pixels.resize(static_cast<size_t>(format.width) * format.width);
+    for (int y = 0; y < format.width; ++y) {
+        std::copy_n(crop.pixels.view().Row(y), format.width, sample.pixels.begin() + y * format.width);
+    }
+    sample.pose = record.work->pose;
+    sample.tracking = tracking;
+    for (size_t i = 0; i < scene.truth.size(); ++i) sample.truth[i] = crop.transform.ToCrop(scene.truth[i]);
+    sample.known = scene.known;
+    sample.hasMargin = scene.hasMargin;
+    sample.yaw = scene.yaw;
+    sample.points = crop.points;
+    return sample;
+}
+
+}  // namespace
+
+float CropSample::WeightOf(int point) const {
+    if (!known[point]) return 0;
+    const bool onOutline = point >= kOutline.first && point < kOutline.first + kOutline.count;
+    return onOutline && !hasMargin ? kTightOutlineWeight : 1;
+}
+
+std::optional<CropSample> CutCoarse(const Model& model, const Scene& scene, const GreyFrame& frame, Road road,
+                                    corpus::Random random) {
+    FfdFaceRecord record{.input = scene.input};
+    record.yaw = scene.input.yaw;
+    record.work = std::move(*zel::New<FfdWorkState>(zel::MallocAllocator()));
+    const bool tracking = road == Road::kTracked || road == Road::kReduced;
+    if (road == Road::kReduced) {
+        (void)FfdInitShape(record, model.start, true);
+    } else {
+        const View view = FfdChoosePoseClass(record, tracking);
+        if (road == Road::kTurnedAgain) {
+            // The first turned fit cleared the eyes; a confident fit gives the square of its points.
+            const float spread = 0.03f * scene.eyeDistance * 1024;
+            FfdWorkState& work = *record.work;
+            for (int i = 0; i < kFfdPointCount; ++i) {
+                work.points[i] = scene.truth[i] + Point{static_cast<int32_t>(random.Normal(spread)),
+                                                        static_cast<int32_t>(random.Normal(spread))};
+            }
+            std::fill(work.confidences.begin(), work.confidences.end(), 70);
+            record.input.eye1 = record.input.eye2 = {};
+            record.yaw = static_cast<int32_t>(scene.yaw);
+            work.pose = SemiProfileClass(record.yaw);
+            FfdInitShapeSemiProfile(record, model.coarse, false);
+        } else if (road == Road::kTurned) {
+            if (view != View::kFrontal) return std::nullopt;
+            // The first fit's yaw decides the side; its points, which are not trusted, do not place the start.
+            record.yaw = static_cast<int32_t>(scene.yaw);
+            record.work->points = scene.truth;
+            FfdInitShapeSemiProfile(record, model.coarse, false);
+        } else if (view == View::kFrontal) {
+            (void)FfdInitShape(record, model.start, false);
+        } else if (view == View::kSemiProfile) {
+            FfdInitShapeSemiProfile(record, model.coarse, false);
+        } else {
+            FfdInitShapeProfile(record, model.coarse);
+        }
+        if (road == Road::kRefitted) {
+            // After a frontal or a turned first fit, whichever the detector's yaw led to.
+            // As if the first fit had erred by a few per cent of the eye distance.
+            const float spread = 0.03f * scene.eyeDistance * 1024;
+            FfdWorkState& work = *record.work;
+            for (int i = 0; i < kRegressedCount; ++i) {
+                work.points[i] = scene.truth[i] + Point{static_cast<int32_t>(random.Normal(spread)),
+                                                        static_cast<int32_t>(random.Normal(spread))};
+            }
+            std::fill(work.confidences.begin(), work.confidences.end(), 90);
+            record.input.yaw = static_cast<int32_t>(scene.yaw);
+            record.input.pitch = static_cast<int32_t>(scene.pitch);
+            FfdReinitFromFit(record, model.start);
+        }
+    }
+    const PoseCascade cascade(model.coarse, record.work->pose);
+    return Cut(scene, frame, record, kCoarseCrop, cascade.AlignmentSet(), tracking);
+}
+
+std::optional<CropSample> CutFiner(const Model& model, const Scene& scene, const GreyFrame& frame,
+                                   FfdFaceRecord& record, bool medium) {
+    record.work->pose = PoseClass::kFrontal;
+    return Cut(scene, frame, record, medium ? kMediumCrop : kFineCrop, medium ? model.medium.set : model.fine.set,
+               false);
+}
+
+Shape InMirrorNumbering(const Shape& points) {
+    Shape mirrored = points;
+    for (const auto [first, second] : kMirrorPairs) {
+        mirrored[first] = points[second] - Point{kRelabelOffset, 0};
+        mirrored[second] = points[first] - Point{kRelabelOffset, 0};
+    }
+    return mirrored;
+}
+
+PointMask InMirrorNumbering(const PointMask& mask) {
+    PointMask mirrored = mask;
+    for (const auto [first, second] : kMirrorPairs) std::swap(mirrored[first], mirrored[second]);
+    return mirrored;
+}
+
+float MeanError(const CropSample& sample, const Shape& points, zel::LandmarkRun run) {
+    double sum = 0;
+    int count = 0;
+    for (int i = run.first; i < run.first + run.count; ++i) {
+        if (!sample.known[i]) continue;
+        sum += std::hypot(points[i].x - sample.truth[i].x, points[i].y - sample.truth[i].y) / 1024.0;
+        ++count;
+    }
+    return count == 0 ? 0 : static_cast<float>(sum / count);
+}
+
+}  // namespace lmtrain
