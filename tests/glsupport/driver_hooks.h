@@ -20,4 +20,7 @@ int CompiledShaderCount();
 // How many textures, framebuffers and buffers the process has generated.
 int GeneratedGlObjectCount();
 
+// The textures, framebuffers, buffers, programs and shaders that the process has made and not yet deleted.
+int LiveGlObjectCount();
+
 }  // namespace zel::test
