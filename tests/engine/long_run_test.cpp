@@ -92,7 +92,11 @@ ZelStatus Configure(ZelEngineCtx* engine) {
     return engine->ops->SetConfiguration(engine, &configuration);
 }
 
-// Faces come for fifty frames and go for fifty; every request is checked.
+// Faces come for fifty frames and go for fifty; every request is checked. Each face that comes gets a new id and
+// a landmark record, and the landmark detector keeps the work state of each of its twenty records once it has used
+// it; after twenty faces nothing more may be kept.
+constexpr int kWarmFrames = 2500;
+
 TEST_F(LongRun, FiveThousandVideoFrames) {
     const Frame withFace(kSitter.Draw());
     const Frame empty(photo::Picture(kSitter.size.width, kSitter.size.height, {90, 110, 130}));
@@ -111,9 +115,9 @@ TEST_F(LongRun, FiveThousandVideoFrames) {
         ZelFaceList list{2, 0, faces};
         ASSERT_EQ(engine->ops->GetFaces(engine, &list), ZEL_OK);
         framesWithFaces += list.count > 0;
-        if (i == 499) warm = Measure(allocator);
+        if (i == kWarmFrames - 1) warm = Measure(allocator);
     }
-    ExpectFlat(warm, Measure(allocator), "frames 500 to 5000");
+    ExpectFlat(warm, Measure(allocator), "frames 2500 to 5000");
     EXPECT_GT(framesWithFaces, 2000);
     EXPECT_LT(framesWithFaces, 3000);
     engine->ops->Destroy(engine);
