@@ -53,11 +53,6 @@ photo::Look EveryEffect() {
     return look;
 }
 
-// A failure that says what ran out, or the failure of a component that ran out.
-bool SaysSo(ZelStatus status) {
-    return status == ZEL_NO_SYSTEM_RESOURCES || status == ZEL_FAIL || status == ZEL_LIB_ERROR;
-}
-
 // The n-th thread start from now fails; later ones succeed again.
 class ThreadStarts {
 public:
@@ -78,16 +73,17 @@ private:
 // requests than that. Both kinds of exhaustion go through it.
 struct Exhaustion {
     const char* what;
+    ZelStatus says;  // what a step that it stops returns
     void (*failAt)(CountingAllocator& allocator, long request);
     bool (*hasFailed)(const CountingAllocator& allocator);
     void (*stopFailing)(CountingAllocator& allocator);
 };
 
 const Exhaustion kExhaustions[] = {
-    {"allocation", [](CountingAllocator& allocator, long n) { allocator.FailAt(n); },
+    {"allocation", ZEL_NO_SYSTEM_RESOURCES, [](CountingAllocator& allocator, long n) { allocator.FailAt(n); },
      [](const CountingAllocator& allocator) { return allocator.hasFailed(); },
      [](CountingAllocator& allocator) { allocator.StopFailing(); }},
-    {"thread start", [](CountingAllocator&, long n) { ThreadStarts::FailAt(n); },
+    {"thread start", ZEL_FAIL, [](CountingAllocator&, long n) { ThreadStarts::FailAt(n); },
      [](const CountingAllocator&) { return ThreadStarts::hasFailed(); },
      [](CountingAllocator&) { ThreadStarts::StopFailing(); }},
 };
@@ -172,7 +168,7 @@ TEST_P(Exhausted, CreationUnwinds) {
                 EXPECT_EQ(DrawStill(engine, frame), ZEL_OK) << "flags " << flags << ", " << n;
                 if (!failed) break;
             } else {
-                EXPECT_TRUE(SaysSo(status)) << "flags " << flags << ", " << n << ": " << status;
+                EXPECT_EQ(status, exhaustion().says) << "flags " << flags << ", " << n << ": " << status;
                 EXPECT_EQ(context, nullptr);
                 EXPECT_EQ(allocator.liveBlocks(), 0) << "flags " << flags << ", " << n;
             }
@@ -198,7 +194,7 @@ TEST_P(Exhausted, ResumeLeavesTheEnginePausedOrReady) {
         const bool failed = exhaustion().hasFailed(allocator);
         exhaustion().stopFailing(allocator);
         if (status != ZEL_OK) {
-            EXPECT_TRUE(SaysSo(status)) << n << ": " << status;
+            EXPECT_EQ(status, exhaustion().says) << n << ": " << status;
             Frame frame = original_;
             EXPECT_EQ(DrawStill(engine, frame), ZEL_NOT_SUPPORTED) << n << ": not paused after a failed resumption";
             ASSERT_EQ(engine->Resume(context, kPortrait.size.width, kPortrait.size.height, ZEL_IMG_NV21), ZEL_OK);
@@ -233,7 +229,7 @@ void Exhausted::DrawStillWithEveryEffect(uint32_t flags) {
                 << "flags " << flags << ", " << n << ": a wrong picture";
         } else {
             ++failures;
-            EXPECT_TRUE(SaysSo(status)) << "flags " << flags << ", " << n << ": " << status;
+            EXPECT_EQ(status, exhaustion().says) << "flags " << flags << ", " << n << ": " << status;
             Frame again = original_;
             ASSERT_EQ(DrawStill(engine, again), ZEL_OK) << "flags " << flags << ", " << n;
             EXPECT_TRUE(again == expected) << "flags " << flags << ", " << n;
@@ -270,7 +266,8 @@ TEST_P(Exhausted, VideoFramesFailOrGoOn) {
     };
     for (long n = 0;; n += kDrawingStride) {
         exhaustion().failAt(allocator, n);
-        for (const ZelStatus status : stream(3)) EXPECT_TRUE(status == ZEL_OK || SaysSo(status)) << n << ": " << status;
+        for (const ZelStatus status : stream(3))
+            EXPECT_TRUE(status == ZEL_OK || status == exhaustion().says) << n << ": " << status;
         const bool failed = exhaustion().hasFailed(allocator);
         exhaustion().stopFailing(allocator);
         // The frame before may still bring back a failure of its own; the ones after do not.
