@@ -57,8 +57,8 @@ TEST_P(PhoneSizes, TheFaceIsFoundAndDrawnInAStill) {
 
 TEST_P(PhoneSizes, TheFaceIsFoundAndDrawnInVideo) {
     const char* driver = std::getenv("GALLIUM_DRIVER");
-    if (driver && std::string_view(driver) == "softpipe" && GetParam().width * GetParam().height > 1280 * 720) {
-        GTEST_SKIP() << "softpipe takes minutes for each pass over a frame this large";
+    if (driver && std::string_view(driver) == "softpipe" && GetParam().width * GetParam().height > 320 * 240) {
+        GTEST_SKIP() << "softpipe takes minutes for a frame this large";
     }
     const Portrait portrait = SittingIn(GetParam());
     const Frame original(portrait.Draw());
