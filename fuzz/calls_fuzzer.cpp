@@ -3,6 +3,7 @@
 // Each plane of a frame is a block of its own, exactly as long as its rows need, so that the address sanitizer sees
 // any byte read or written outside it. A plane whose stride is too short for its rows is still given the bytes of its
 // rows, since the engine has to refuse it before it reads them.
+#include <dlfcn.h>
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -22,9 +23,14 @@ constexpr int kMaxRequests = 12;
 constexpr int kMaxListRecords = 25;
 constexpr int32_t kMaxStride = 1 << 16;
 
-// The modes that can run without a GPU, and the bits that may go with them.
+// The modes, and the bits that may go with them. Built as gpu_calls, the fuzzer drives the modes that draw on the
+// GPU; as calls, those that need none, which run many times faster.
+#ifdef ZEL_FUZZ_GPU
+constexpr uint32_t kModes[] = {0, ZEL_FLAG_VIDEO_LANDMARKS, ZEL_FLAG_STILL};
+#else
 constexpr uint32_t kModes[] = {ZEL_FLAG_STILL | ZEL_FLAG_CPU_DRAW, ZEL_FLAG_STILL | ZEL_FLAG_DETECT_ONLY,
                                ZEL_FLAG_DETECT_ONLY, ZEL_FLAG_DETECT_ONLY | ZEL_FLAG_VIDEO_LANDMARKS};
+#endif
 constexpr uint32_t kOptions = ZEL_FLAG_ORIENTATION | ZEL_FLAG_HALF_SIZE | ZEL_FLAG_MIRROR | ZEL_FLAG_FLIP |
                               ZEL_FLAG_CPU_MODE_HI | ZEL_FLAG_DRAW_OPTION;
 
@@ -167,6 +173,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ZelImageFormat format = PickFormat(input);
     ZelEngineCtx* engine = nullptr;
     if (ZelEngineCreate(width, height, format, flags, tuning.c_str(), &engine) != ZEL_OK) return 0;
+#ifdef ZEL_FUZZ_GPU
+    // Mesa stays loaded, so that the leak checker can still read its stacks at exit.
+    static const bool pinned = dlopen("swrast_dri.so", RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE) != nullptr;
+    static_cast<void>(pinned);
+#endif
 
     // In video a job may read its frame until the next request, so every frame lives until the engine is gone.
     std::vector<std::unique_ptr<Frame>> frames;

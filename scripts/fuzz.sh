@@ -19,7 +19,7 @@ elif [[ ${1:-} =~ ^[0-9]+$ ]]; then
 fi
 seconds=${seconds:-60}
 names=("$@")
-((${#names[@]})) || names=(tuning calls shader_cache)
+((${#names[@]})) || names=(tuning calls gpu_calls shader_cache)
 
 scripts/packages.sh build test fuzz
 # Warnings are the GCC builds' business; Clang's own would stop the fuzzers for no fault.
@@ -31,11 +31,12 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # A request that runs this long counts as a hang.
 common=(-timeout=30 -rss_limit_mb=4096 -print_final_stats=1)
 # Room for long sequences of requests, and for the whole tuning document.
-declare -A lengths=([calls]=2048 [tuning]=262144 [shader_cache]=65536)
+declare -A lengths=([calls]=2048 [gpu_calls]=2048 [tuning]=262144 [shader_cache]=65536)
 
 # The shipped tuning document, as the tuning fuzzer takes a whole text, starts its corpus too.
 generated=build/fuzz/seeds
-mkdir -p "$generated/tuning" "$generated/calls" "$generated/shader_cache"
+for name in "${names[@]}"; do mkdir -p "$generated/$name"; done
+mkdir -p "$generated/tuning"
 { printf '\x01'; cat data/tuning.xml; } >"$generated/tuning/shipped"
 
 run() {
