@@ -51,8 +51,7 @@ photo::Look EveryEffect() {
 }
 
 // An engine for the format if it takes one, else for NV21, which any frame size and format may then be given to.
-std::unique_ptr<photo::Engine> EngineFor(ZelImageFormat format, uint32_t flags) {
-    const Size size = kPortrait.size;
+std::unique_ptr<photo::Engine> EngineFor(ZelImageFormat format, uint32_t flags, Size size = kPortrait.size) {
     ZelEngineCtx* created = nullptr;
     if (ZelEngineCreate(size.width, size.height, format, flags, photo::ShippedTuningXml().c_str(), &created) !=
         ZEL_OK) {
@@ -63,18 +62,41 @@ std::unique_ptr<photo::Engine> EngineFor(ZelImageFormat format, uint32_t flags) 
     return std::make_unique<photo::Engine>(created);
 }
 
+struct Mode {
+    uint32_t flags;
+    test::Portrait portrait;
+    std::vector<GuardedFrame::Flush> flushes;
+    std::vector<bool> givenFaces;  // whether the faces come with the frame, or the engine finds them
+};
+
+const std::vector<GuardedFrame::Flush> kBothEnds = {GuardedFrame::Flush::kEnd, GuardedFrame::Flush::kStart};
+
+std::vector<Mode> Modes() {
+#ifdef ZEL_SLOW_BUILD
+    // Under emulation softpipe takes seconds for each frame: the GPU gets smaller frames, and fewer.
+    const test::Portrait small{.size = {198, 150}, .scale = 1};
+    return {{photo::kCpuStill, kPortrait, kBothEnds, {true, false}},
+            {ZEL_FLAG_STILL, small, {GuardedFrame::Flush::kEnd}, {true}},
+            {photo::kVideo, small, {GuardedFrame::Flush::kStart}, {true}}};
+#else
+    return {{photo::kCpuStill, kPortrait, kBothEnds, {true, false}},
+            {ZEL_FLAG_STILL, kPortrait, kBothEnds, {true, false}},
+            {photo::kVideo, kPortrait, kBothEnds, {true, false}}};
+#endif
+}
+
 TEST(CallerMemory, NothingOutsideThePixelsIsReadOrWritten) {
-    const photo::Picture picture = kPortrait.Draw();
-    const ZelFace face = kPortrait.Face();
-    for (const uint32_t flags : {photo::kCpuStill, uint32_t{ZEL_FLAG_STILL}, photo::kVideo}) {
+    for (const auto& [flags, portrait, flushes, givenFaces] : Modes()) {
+        const photo::Picture picture = portrait.Draw();
+        const ZelFace face = portrait.Face();
         for (const ZelImageFormat format : test::kAllFormats) {
-            const std::unique_ptr<photo::Engine> engine = EngineFor(format, flags);
+            const std::unique_ptr<photo::Engine> engine = EngineFor(format, flags, portrait.size);
             ASSERT_EQ(engine->Configure(EveryEffect()), ZEL_OK);
             // A video job may read its frame until the next request, so they all live as long as the engine.
             std::vector<std::unique_ptr<GuardedFrame>> frames;
-            for (const auto flush : {GuardedFrame::Flush::kEnd, GuardedFrame::Flush::kStart}) {
+            for (const auto flush : flushes) {
                 const std::string what = Name(flags, format, flush);
-                for (const bool given : {true, false}) {
+                for (const bool given : givenFaces) {
                     auto& frame = frames.emplace_back(std::make_unique<GuardedFrame>(picture, format, kPadding, flush));
                     const std::vector<uint8_t> before = frame->Pixels();
                     ZelFace faces[] = {face};

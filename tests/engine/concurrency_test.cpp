@@ -19,6 +19,13 @@ using test::Portrait;
 
 const Portrait kSitter{.size = {320, 240}, .scale = 1.5};
 
+// Fewer under sanitizers and emulation, where softpipe takes seconds a frame.
+#ifdef ZEL_SLOW_BUILD
+constexpr int kStreamedFrames = 8;
+#else
+constexpr int kStreamedFrames = 30;
+#endif
+
 // Frames that stay valid until the request after the one that was given them has returned.
 class Stream {
 public:
@@ -42,7 +49,7 @@ TEST(Concurrency, OthersConfigureAndAskWhileOneStreams) {
     {
         const std::jthread streamer([&] {
             Stream stream(original);
-            for (int i = 0; i < 30; ++i) {
+            for (int i = 0; i < kStreamedFrames; ++i) {
                 const ZelImage image = stream.Next();
                 EXPECT_EQ(engine->ProcessImage(engine.get(), i, &image, nullptr, 0), ZEL_OK) << i;
             }
@@ -106,7 +113,7 @@ TEST(Concurrency, EnginesSideBySide) {
                 engine.Configure({.face = {.kind = ZEL_FACE_CONFIG_GLOBAL, .sksm = 200}, .global = {.ctemp = 128}}),
                 ZEL_OK);
             Stream stream(original);
-            for (int i = 0; i < 12; ++i) {
+            for (int i = 0; i < kStreamedFrames / 2 + 2; ++i) {
                 const ZelImage image = stream.Next();
                 EXPECT_EQ(engine->ProcessImage(engine.get(), i, &image, nullptr, 0), ZEL_OK);
             }

@@ -24,11 +24,14 @@ using test::CountingAllocator;
 
 const test::Portrait kPortrait{.size = {320, 256}, .scale = 1.5};
 
-// Drawing steps fail at every request in the optimised build, and at every fifth where the build runs slowly.
+// Drawing steps fail at every request in the optimised build, and at every fifth where the build runs slowly (at
+// every fortieth on the GPU, which softpipe under emulation draws in seconds).
 #ifdef ZEL_SLOW_BUILD
 constexpr long kDrawingStride = 5;
+constexpr long kGpuDrawingStride = 40;
 #else
 constexpr long kDrawingStride = 1;
+constexpr long kGpuDrawingStride = 1;
 #endif
 
 photo::Look EveryEffect() {
@@ -147,7 +150,7 @@ protected:
 
     const Exhaustion& exhaustion() const { return GetParam(); }
     // A still with every effect, for every point of failure, from an engine with these flags.
-    void DrawStillWithEveryEffect(uint32_t flags);
+    void DrawStillWithEveryEffect(uint32_t flags, long stride);
 
     const Frame original_{kPortrait.Draw()};
 };
@@ -207,7 +210,7 @@ TEST_P(Exhausted, ResumeLeavesTheEnginePausedOrReady) {
     }
 }
 
-void Exhausted::DrawStillWithEveryEffect(uint32_t flags) {
+void Exhausted::DrawStillWithEveryEffect(uint32_t flags, long stride) {
     CountingAllocator allocator;
     ZelEngineCtx* context = nullptr;
     ASSERT_EQ(Create(allocator, kPortrait.size, flags, &context), ZEL_OK);
@@ -218,7 +221,7 @@ void Exhausted::DrawStillWithEveryEffect(uint32_t flags) {
     ASSERT_FALSE(expected == original_);
 
     long failures = 0;
-    for (long n = 0;; n += kDrawingStride) {
+    for (long n = 0;; n += stride) {
         Frame frame = original_;
         exhaustion().failAt(allocator, n);
         const ZelStatus status = DrawStill(engine, frame);
@@ -242,11 +245,11 @@ void Exhausted::DrawStillWithEveryEffect(uint32_t flags) {
 }
 
 TEST_P(Exhausted, AStillOnTheCpuFailsOrIsRight) {
-    DrawStillWithEveryEffect(photo::kCpuStill);
+    DrawStillWithEveryEffect(photo::kCpuStill, kDrawingStride);
 }
 
 TEST_P(Exhausted, AStillOnBothFailsOrIsRight) {
-    DrawStillWithEveryEffect(ZEL_FLAG_STILL);
+    DrawStillWithEveryEffect(ZEL_FLAG_STILL, kGpuDrawingStride);
 }
 
 TEST_P(Exhausted, VideoFramesFailOrGoOn) {
