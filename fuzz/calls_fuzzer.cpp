@@ -82,7 +82,9 @@ std::unique_ptr<Frame> MakeFrame(FuzzedDataProvider& input, const Source& source
         drawable ? zel::test::LayoutOfFrame(image.format, image.width, image.height) : zel::test::FrameLayout{};
     // Planes that the format does not use (or all of them, for a format without a layout) get a few bytes.
     for (int i = 0; i < 4; ++i) {
-        const zel::test::PlaneShape shape = i < layout.planeCount ? layout.planes[i] : zel::test::PlaneShape{4, 1};
+        zel::test::PlaneShape shape = i < layout.planeCount ? layout.planes[i] : zel::test::PlaneShape{4, 1};
+        // An odd side can leave a halved plane without rows; it still gets a row of bytes, which must not be read.
+        shape = {std::max(shape.rowBytes, 1), std::max(shape.rows, 1)};
         int32_t stride = shape.rowBytes + input.ConsumeIntegralInRange(0, 9);
         if (input.ConsumeIntegralInRange(0, 15) == 0) stride = input.ConsumeIntegral<int32_t>();
         // A sound stride of any size would need more memory than there is; the engine may read all of it.

@@ -51,11 +51,11 @@ run() {
         ((${#inputs[@]})) || return 0
         "$program" "${common[@]}" "${inputs[@]}"
     else
-        local corpus=build/fuzz/corpus/$name
+        local corpus=build/fuzz/corpus/$name seeds=()
         mkdir -p "$corpus"
+        [[ -d fuzz/seeds/$name ]] && seeds=(fuzz/seeds/"$name")
         "$program" "${common[@]}" -max_len="${lengths[$name]}" -max_total_time="$seconds" \
-            -artifact_prefix="$findings/" "$corpus" \
-            fuzz/seeds/"$name" "$generated/$name"
+            -artifact_prefix="$findings/" "$corpus" ${seeds[@]+"${seeds[@]}"} "$generated/$name"
     fi
 }
 
