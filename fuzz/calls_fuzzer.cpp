@@ -106,9 +106,11 @@ std::unique_ptr<Frame> MakeFrame(FuzzedDataProvider& input, const Source& source
     return frame;
 }
 
+// Mostly about the frame, whatever its declared side.
 int32_t Coordinate(FuzzedDataProvider& input, int32_t side) {
+    const int32_t span = std::clamp(side, 4, kMaxSide);
     return input.ConsumeIntegralInRange(0, 7) == 0 ? input.ConsumeIntegral<int32_t>()
-                                                   : input.ConsumeIntegralInRange(-side / 4, side + side / 4);
+                                                   : input.ConsumeIntegralInRange(-span / 4, span + span / 4);
 }
 
 ZelRect WildRect(FuzzedDataProvider& input, int32_t width, int32_t height) {

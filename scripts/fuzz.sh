@@ -30,7 +30,7 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # A request that runs this long counts as a hang.
 common=(-timeout=30 -rss_limit_mb=4096 -print_final_stats=1)
-# Room for long sequences of requests, and for the whole tuning document.
+# Room for long sequences of requests, and for the whole tuning document, from the start.
 declare -A lengths=([calls]=2048 [gpu_calls]=2048 [tuning]=262144 [shader_cache]=65536)
 
 # The shipped tuning document, as the tuning fuzzer takes a whole text, starts its corpus too.
@@ -54,7 +54,7 @@ run() {
         local corpus=build/fuzz/corpus/$name seeds=()
         mkdir -p "$corpus"
         [[ -d fuzz/seeds/$name ]] && seeds=(fuzz/seeds/"$name")
-        "$program" "${common[@]}" -max_len="${lengths[$name]}" -max_total_time="$seconds" \
+        "$program" "${common[@]}" -max_len="${lengths[$name]}" -len_control=0 -max_total_time="$seconds" \
             -artifact_prefix="$findings/" "$corpus" ${seeds[@]+"${seeds[@]}"} "$generated/$name"
     fi
 }
