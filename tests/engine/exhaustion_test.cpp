@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "common/worker_thread.h"
@@ -24,15 +25,18 @@ using test::CountingAllocator;
 
 const test::Portrait kPortrait{.size = {320, 256}, .scale = 1.5};
 
-// Drawing steps fail at every request in the optimised build, and at every fifth where the build runs slowly (at
-// every fortieth on the GPU, which softpipe under emulation draws in seconds).
+// Drawing steps fail at every request in the optimised build, and at every fifth where the build runs slowly.
 #ifdef ZEL_SLOW_BUILD
 constexpr long kDrawingStride = 5;
-constexpr long kGpuDrawingStride = 40;
 #else
 constexpr long kDrawingStride = 1;
-constexpr long kGpuDrawingStride = 1;
 #endif
+
+// Softpipe, the exact driver of the emulated target, takes minutes for a still with every effect.
+bool DrawsStillsSlowly() {
+    const char* driver = std::getenv("GALLIUM_DRIVER");
+    return driver && std::string_view(driver) == "softpipe";
+}
 
 photo::Look EveryEffect() {
     photo::Look look;
@@ -249,7 +253,8 @@ TEST_P(Exhausted, AStillOnTheCpuFailsOrIsRight) {
 }
 
 TEST_P(Exhausted, AStillOnBothFailsOrIsRight) {
-    DrawStillWithEveryEffect(ZEL_FLAG_STILL, kGpuDrawingStride);
+    if (DrawsStillsSlowly()) GTEST_SKIP() << "softpipe takes minutes for each still";
+    DrawStillWithEveryEffect(ZEL_FLAG_STILL, kDrawingStride);
 }
 
 TEST_P(Exhausted, VideoFramesFailOrGoOn) {
