@@ -10,6 +10,7 @@ declare -A groups=(
     [armv7]="g++-arm-linux-gnueabihf qemu-user googletest"
     [training]="libeigen3-dev libopenblas-dev"
     [classifier-training]="python3-torch python3-numpy python3-pil"
+    [fuzz]="clang-14 libclang-rt-14-dev"
     [bench]="libbenchmark-dev"
     [yardsticks]="libdlib-dev libopencv-imgproc-dev"
     [reports]="ffmpeg"

@@ -3,6 +3,8 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <atomic>
+
 #include "common/log.h"
 
 #define ZEL_TRACE(...)                                           \
@@ -11,9 +13,24 @@
     } while (false)
 
 namespace zel {
+namespace {
+
+std::atomic<ThreadStartGate> threadStartGate = nullptr;
+
+bool MayStart() {
+    const ThreadStartGate gate = threadStartGate.load();
+    return gate == nullptr || gate();
+}
+
+}  // namespace
+
+void SetThreadStartGate(ThreadStartGate gate) {
+    threadStartGate.store(gate);
+}
 
 ZelStatus WorkerThread::Start(size_t stackBytes) {
     assert(!started_);
+    if (!MayStart()) return ZEL_FAIL;
     pthread_attr_t attributes;
     if (pthread_attr_init(&attributes) != 0) return ZEL_FAIL;
     if (stackBytes != 0) pthread_attr_setstacksize(&attributes, stackBytes);  // If it is refused, the default holds.

@@ -54,6 +54,11 @@ private:
     unsigned long threadId_ = 0;  // The kernel's, for the log.
 };
 
+// A seam for the tests of thread exhaustion: while a gate is set, each Start asks it first and fails when it answers
+// false, as when the system has no thread to give. Safe on any thread; null removes the gate. Not exported.
+using ThreadStartGate = bool (*)();
+void SetThreadStartGate(ThreadStartGate gate);
+
 // The engine's workers: they live in its allocator's memory, check their arguments and log what they do.
 using MT2_Thread = WorkerThread;
 

@@ -14,15 +14,18 @@ ZelStatus RunCpuPipeline(CpuDrawEngine& cpu, CorrectionParams& params, const Zel
     return Logged(cpu.ops->ProcessImage(&cpu, &params, &frame), "CPU Draw process image error");
 }
 
+bool WantsSpotRemoval(const CorrectionParams& params) {
+    for (size_t i = 0; i < params.faces.size(); ++i) {
+        if (params.levels[i].spotrem != 0) return true;
+    }
+    return false;
+}
+
 // Spots go first, before smoothing spreads them. The GPU holds the frame from before, so it is uploaded again.
 ZelStatus RemoveSpots(CpuDrawEngine& cpu, GpuThread& gpu, const DrawRequest& request) {
+    if (!WantsSpotRemoval(request.params)) return ZEL_OK;
     CorrectionParams spots{.faces = request.params.faces};
-    bool wanted = false;
-    for (size_t i = 0; i < spots.faces.size(); ++i) {
-        spots.levels[i].spotrem = request.params.levels[i].spotrem;
-        wanted |= spots.levels[i].spotrem != 0;
-    }
-    if (!wanted) return ZEL_OK;
+    for (size_t i = 0; i < spots.faces.size(); ++i) spots.levels[i].spotrem = request.params.levels[i].spotrem;
 
     const ZelStatus drawn = Logged(RunCpuPipeline(cpu, spots, request.frame),
                                    "ProcessImage - Step1: CPU draw part completed with error status:");
@@ -41,22 +44,33 @@ FaceEffectLevels CpuOnlyLevels(const FaceEffectLevels& all) {
             .eybr = all.eybr};
 }
 
+bool WantsCpuOnlyEffects(const CorrectionParams& params) {
+    bool wanted = params.deflash != 0;
+    for (size_t i = 0; i < params.faces.size(); ++i) {
+        const FaceEffectLevels& levels = params.levels[i];
+        wanted |= levels.eenh || levels.spotligs || levels.lipsperf || levels.tw || levels.bl || levels.eybr;
+    }
+    return wanted;
+}
+
 ZelStatus DrawCpuOnlyEffects(CpuDrawEngine& cpu, const DrawRequest& request) {
     const CorrectionParams& all = request.params;
+    if (!WantsCpuOnlyEffects(all)) return ZEL_OK;
     CorrectionParams rest{.faces = all.faces,
                           .skinTone = all.skinTone,
                           .sktoty = all.sktoty,
                           .faceDetails = all.faceDetails,
                           .imageDetails = all.imageDetails,
                           .deflash = all.deflash};
-    bool wanted = rest.deflash != 0;
-    for (size_t i = 0; i < rest.faces.size(); ++i) {
-        const FaceEffectLevels& levels = rest.levels[i] = CpuOnlyLevels(all.levels[i]);
-        wanted |= levels.eenh || levels.spotligs || levels.lipsperf || levels.tw || levels.bl || levels.eybr;
-    }
-    if (!wanted) return ZEL_OK;
+    for (size_t i = 0; i < rest.faces.size(); ++i) rest.levels[i] = CpuOnlyLevels(all.levels[i]);
     return Logged(RunCpuPipeline(cpu, rest, request.frame),
                   "ProcessImage - Step3: CPU draw completed with error status:");
+}
+
+// Asked for nothing, the CPU's pipeline changes nothing and tells whether it takes the frame's format.
+ZelStatus CheckCpuTakes(CpuDrawEngine& cpu, const ZelImage& frame) {
+    CorrectionParams nothing;
+    return cpu.ops->ProcessImage(&cpu, &nothing, &frame);
 }
 
 }  // namespace
@@ -72,6 +86,11 @@ ZelStatus DrawOnGpu(GpuThread& gpu, const DrawRequest& request) {
 }
 
 ZelStatus DrawStillOnBoth(CpuDrawEngine& cpu, GpuThread& gpu, const DrawRequest& request) {
+    // A frame that the CPU's steps would refuse is refused before the GPU draws into it, so that the caller, who gets
+    // an error, still has the picture as it was.
+    if (WantsSpotRemoval(request.params) || WantsCpuOnlyEffects(request.params)) {
+        ZEL_TRY(CheckCpuTakes(cpu, request.frame));
+    }
     const ZelStatus steps[] = {RemoveSpots(cpu, gpu, request), DrawOnGpu(gpu, request),
                                DrawCpuOnlyEffects(cpu, request)};
     for (const ZelStatus status : steps) ZEL_TRY(status);

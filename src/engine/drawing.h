@@ -18,8 +18,9 @@ ZelStatus DrawOnCpu(CpuDrawEngine& cpu, const DrawRequest& request);
 
 ZelStatus DrawOnGpu(GpuThread& gpu, const DrawRequest& request);
 
-// Spots on the CPU, the GPU's passes, then the effects that only the CPU has. All three steps run; the first failure
-// is the result.
+// Spots on the CPU, the GPU's passes, then the effects that only the CPU has. A frame whose format the CPU's steps
+// refuse, when one of them is wanted, is refused unchanged. Otherwise all three steps run; the first failure is the
+// result.
 ZelStatus DrawStillOnBoth(CpuDrawEngine& cpu, GpuThread& gpu, const DrawRequest& request);
 
 }  // namespace zel::engine

@@ -14,6 +14,7 @@ std::atomic<GLint> loweredValue = 0;
 std::atomic<int> compiledShaders = 0;
 std::atomic<int> generatedObjects = 0;
 std::atomic<int> createdThreads = 0;
+std::atomic<int> liveObjects = 0;  // textures, framebuffers, buffers, programs and shaders
 
 template <typename Function>
 Function* DriverFunction(const char* name) {
@@ -22,7 +23,14 @@ Function* DriverFunction(const char* name) {
 
 void CountAndGenerate(const char* function, GLsizei count, GLuint* names) {
     generatedObjects += count;
+    liveObjects += count;
     DriverFunction<decltype(glGenTextures)>(function)(count, names);
+}
+
+// Name 0 stands for none.
+void CountAndDelete(const char* function, GLsizei count, const GLuint* names) {
+    for (GLsizei i = 0; i < count; ++i) liveObjects -= names[i] != 0;
+    DriverFunction<decltype(glDeleteTextures)>(function)(count, names);
 }
 
 }  // namespace
@@ -63,6 +71,44 @@ int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*
     return next(thread, attributes, start, argument);
 }
 
+void glDeleteTextures(GLsizei count, const GLuint* names) {
+    CountAndDelete("glDeleteTextures", count, names);
+}
+
+void glDeleteFramebuffers(GLsizei count, const GLuint* names) {
+    CountAndDelete("glDeleteFramebuffers", count, names);
+}
+
+void glDeleteBuffers(GLsizei count, const GLuint* names) {
+    CountAndDelete("glDeleteBuffers", count, names);
+}
+
+GLuint glCreateProgram() {
+    static auto* const driver = DriverFunction<decltype(glCreateProgram)>("glCreateProgram");
+    const GLuint program = driver();
+    liveObjects += program != 0;
+    return program;
+}
+
+void glDeleteProgram(GLuint program) {
+    static auto* const driver = DriverFunction<decltype(glDeleteProgram)>("glDeleteProgram");
+    liveObjects -= program != 0;
+    driver(program);
+}
+
+GLuint glCreateShader(GLenum type) {
+    static auto* const driver = DriverFunction<decltype(glCreateShader)>("glCreateShader");
+    const GLuint shader = driver(type);
+    liveObjects += shader != 0;
+    return shader;
+}
+
+void glDeleteShader(GLuint shader) {
+    static auto* const driver = DriverFunction<decltype(glDeleteShader)>("glDeleteShader");
+    liveObjects -= shader != 0;
+    driver(shader);
+}
+
 // Mesa and the LLVM beneath llvmpipe are not built with ThreadSanitizer, which therefore misses their
 // synchronisation.
 const char* __tsan_default_suppressions() {
@@ -93,6 +139,10 @@ int GeneratedGlObjectCount() {
 
 int CreatedThreadCount() {
     return createdThreads;
+}
+
+int LiveGlObjectCount() {
+    return liveObjects;
 }
 
 }  // namespace zel::test

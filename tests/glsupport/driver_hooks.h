@@ -24,4 +24,7 @@ int GeneratedGlObjectCount();
 // How many threads the process has started, the driver's and the library's alike.
 int CreatedThreadCount();
 
+// The textures, framebuffers, buffers, programs and shaders that the process has made and not yet deleted.
+int LiveGlObjectCount();
+
 }  // namespace zel::test
