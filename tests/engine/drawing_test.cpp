@@ -11,12 +11,14 @@
 namespace zel::engine {
 namespace {
 
-// Answers each call with the next status, and keeps the levels of the first face that each call was given.
+// Answers each call with the next status, and keeps the levels of the first face that each call was given. A call
+// without faces only asks whether the frame is taken, and is taken.
 struct FakeCpuDraw : CpuDrawEngine {
     explicit FakeCpuDraw(std::vector<ZelStatus> given) : CpuDrawEngine{&kOps}, answers(std::move(given)) {}
 
     static ZelStatus Draw(CpuDrawEngine* engine, CorrectionParams* params, const ZelImage*) {
         auto& self = *static_cast<FakeCpuDraw*>(engine);
+        if (params->faces.empty()) return ZEL_OK;
         self.calls.push_back(params->levels[0]);
         return self.calls.size() <= self.answers.size() ? self.answers[self.calls.size() - 1] : ZEL_OK;
     }
