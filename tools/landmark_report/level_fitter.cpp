@@ -3,23 +3,10 @@
 #include <stdexcept>
 
 #include "common/image.h"
+#include "corpus/detected_face.h"
 #include "point_error.h"
 
 namespace report {
-
-zel::FfdFaceInput DescribeFace(const ZelFace& face) {
-    // The detector's square spans eyes and mouth; the engine grows it around its centre by 9/16 of its width.
-    const int32_t growth = 9 * face.rect.width / 16;
-    const auto centreOf = [](const ZelRect& box) { return zel::Point{box.x + box.width / 2, box.y + box.height / 2}; };
-    return {.rect = {face.rect.x - growth / 2, face.rect.y - growth / 2, face.rect.width + growth,
-                     face.rect.height + growth},
-            .roll = face.roll,
-            .eye1 = centreOf(face.eyes[0]),
-            .eye2 = centreOf(face.eyes[1]),
-            .id = face.id,
-            .yaw = face.yaw,
-            .pitch = face.pitch};
-}
 
 LevelFitter::LevelFitter() {
     for (int level = 1; level <= kLevelCount; ++level) {
@@ -33,7 +20,7 @@ LevelFitter::LevelFitter() {
 }
 
 std::array<FittedPoints, kLevelCount> LevelFitter::Fit(const photo::Frame& frame, const ZelFace& face) {
-    const zel::FfdFaceInput input = DescribeFace(face);
+    const zel::FfdFaceInput input = corpus::DescribeDetected(face);
     const ZelImage grey = zel::GrayImageOf(zel::LumaPlane(frame.image()));
     std::array<FittedPoints, kLevelCount> fits;
     for (int i = 0; i < kLevelCount; ++i) {

@@ -17,9 +17,6 @@ inline constexpr int kLevelCount = 4;
 
 using FittedPoints = std::optional<std::vector<corpus::PointF>>;
 
-// What a still engine queues for a face that its detector found.
-zel::FfdFaceInput DescribeFace(const ZelFace& face);
-
 class LevelFitter {
 public:
     LevelFitter();  // Throws std::runtime_error if the library refuses.

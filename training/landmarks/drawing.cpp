@@ -1,8 +1,10 @@
 #include "drawing.h"
+#include "corpus/detected_face.h"
 
 #include <algorithm>
 #include <cstdio>
 
+#include "corpus/detected_face.h"
 #include "landmarks/fit.h"
 #include "photo/engine.h"
 #include "photo/frame.h"
@@ -51,7 +53,7 @@ void DrawFits(const std::filesystem::path& folder, const std::filesystem::path& 
         for (const ZelFace& face : faces) {
             for (const auto& [fitted, color] :
                  {std::pair{&other, photo::Color{255, 0, 0}}, std::pair{&model, photo::Color{0, 255, 0}}}) {
-                FfdFaceRecord record{.input = DescribeDetected(face)};
+                FfdFaceRecord record{.input = corpus::DescribeDetected(face)};
                 record.yaw = record.input.yaw;
                 if (FfdFitFace(MallocAllocator(), *fitted, {}, grey.view(), record) < ZEL_OK || !record.work) continue;
                 for (int i = 0; i < kFfdPointCount; ++i) Dot(drawn, record.work->points[i], color);

@@ -8,6 +8,7 @@
 #include <numbers>
 #include <random>
 
+#include "corpus/detected_face.h"
 #include "corpus/parallel.h"
 #include "corpus/staging.h"
 #include "photo/engine.h"
@@ -15,6 +16,9 @@
 
 namespace lmtrain {
 namespace {
+
+using corpus::DescribeDetected;
+using corpus::GrowToWholeFace;
 
 constexpr float kFinestQuality = 0.04f;  // The corpus's advice for fine landmark work.
 constexpr int kBackgroundCount = 240;    // Kept decoded; enough variety for the staging.
@@ -44,16 +48,6 @@ corpus::Placement PlaceFace(corpus::Random& random, bool large) {
     return placement;
 }
 
-// The detector's rectangle spans eyes and mouth; the engine grows it by 9/16 for the landmark library.
-zel::Rect GrowToWholeFace(const ZelRect& rect) {
-    const int32_t growth = 9 * rect.width / 16;
-    return {rect.x - growth / 2, rect.y - growth / 2, rect.width + growth, rect.height + growth};
-}
-
-zel::Point BoxCentre(const ZelRect& box) {
-    return {box.x + box.width / 2, box.y + box.height / 2};
-}
-
 // What the detector would have given, for a face that it missed: its yaws come in steps of 45 degrees.
 FfdFaceInput GuessInput(const corpus::StagedFace& staged, corpus::Random& random) {
     const float side = staged.window.side * random.Uniform(0.8f, 1.0f);
@@ -78,16 +72,6 @@ FfdFaceInput FalseDetection(corpus::Random& random) {
 }
 
 }  // namespace
-
-FfdFaceInput DescribeDetected(const ZelFace& face) {
-    return {.rect = GrowToWholeFace(face.rect),
-            .roll = face.roll,
-            .eye1 = BoxCentre(face.eyes[0]),
-            .eye2 = BoxCentre(face.eyes[1]),
-            .id = face.id,
-            .yaw = face.yaw,
-            .pitch = face.pitch};
-}
 
 bool IsTrainable(const corpus::Face& face) {
     return face.points.size() == static_cast<size_t>(corpus::kPointCount) &&

@@ -72,9 +72,6 @@ private:
     int threads_;
 };
 
-// A face as the engine queues it: the detector's rectangle grown to the whole face, the centres of its eye boxes.
-FfdFaceInput DescribeDetected(const ZelFace& face);
-
 // Faces whose labels are fine enough to learn from.
 bool IsTrainable(const corpus::Face& face);
 
