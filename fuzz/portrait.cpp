@@ -27,26 +27,6 @@ const std::vector<ZelFace>& PortraitFaces(const photo::Frame& frame) {
     return faces;
 }
 
-FaceEffectConfig StrongFace() {
-    return {.kind = ZEL_FACE_CONFIG_GLOBAL,
-            .selector = ZEL_CATEGORY_ALL,
-            .sksm = 200,
-            .skto = 200,
-            .slim = 200,
-            .eenl = 200,
-            .ecirc = 200,
-            .eenh = 200,
-            .threeDlk = 200,
-            .spotrem = 200,
-            .spotligs = 200,
-            .spotligd = 3,
-            .noseslim = 200,
-            .lipsperf = 200,
-            .tw = 200,
-            .bl = 200,
-            .eybr = 200};
-}
-
 ZelConfiguration FullConfiguration(const FaceEffectConfig& face) {
     const CpuEngineSettings settings{.sksm = 200,
                                      .useShar = 0,

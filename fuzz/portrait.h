@@ -16,6 +16,5 @@ const std::vector<ZelFace>& PortraitFaces(const photo::Frame& frame);
 
 // Every effect, at levels that show.
 ZelConfiguration FullConfiguration(const FaceEffectConfig& face);
-FaceEffectConfig StrongFace();
 
 }  // namespace zel::fuzz

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "photo/engine.h"
 #include "photo/shipped_tuning.h"
 #include "portrait.h"
 #include "zel/zel.h"
@@ -86,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ZEL_OK) {
         return 0;
     }
-    const FaceEffectConfig face = zel::fuzz::StrongFace();
+    const FaceEffectConfig face = photo::EveryFaceEffect(200);
     const ZelConfiguration configuration = zel::fuzz::FullConfiguration(face);
     if (engine->ops->SetConfiguration(engine, &configuration) != ZEL_OK) __builtin_trap();
 

@@ -28,22 +28,7 @@ std::string Name(uint32_t flags, ZelImageFormat format, GuardedFrame::Flush flus
 
 photo::Look EveryEffect() {
     photo::Look look;
-    look.face = {.kind = ZEL_FACE_CONFIG_GLOBAL,
-                 .sksm = 200,
-                 .skto = 200,
-                 .slim = 200,
-                 .eenl = 200,
-                 .ecirc = 200,
-                 .eenh = 200,
-                 .threeDlk = 200,
-                 .spotrem = 200,
-                 .spotligs = 200,
-                 .spotligd = 3,
-                 .noseslim = 200,
-                 .lipsperf = 200,
-                 .tw = 200,
-                 .bl = 200,
-                 .eybr = 200};
+    look.face = photo::EveryFaceEffect(200);
     look.global = {.sksm = 200, .skto = 200, .sktoty = 1, .sl = 200, .sc = 200, .ctemp = 90, .dn = 200, .deflash = 200};
     look.eff = 3;
     look.effStrength = 200;

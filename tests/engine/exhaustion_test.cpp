@@ -40,22 +40,7 @@ bool DrawsStillsSlowly() {
 
 photo::Look EveryEffect() {
     photo::Look look;
-    look.face = {.kind = ZEL_FACE_CONFIG_GLOBAL,
-                 .sksm = 200,
-                 .skto = 200,
-                 .slim = 200,
-                 .eenl = 200,
-                 .ecirc = 200,
-                 .eenh = 200,
-                 .threeDlk = 200,
-                 .spotrem = 200,
-                 .spotligs = 200,
-                 .spotligd = 3,
-                 .noseslim = 200,
-                 .lipsperf = 200,
-                 .tw = 200,
-                 .bl = 200,
-                 .eybr = 200};
+    look.face = photo::EveryFaceEffect(200);
     look.global = {.sksm = 200, .skto = 200, .sktoty = 1, .sl = 200, .sc = 200, .ctemp = 90, .deflash = 200};
     return look;
 }

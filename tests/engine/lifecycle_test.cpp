@@ -150,22 +150,7 @@ std::string WithEveryScalar(std::string xml, std::string_view value) {
 TEST(Lifecycle, NoTuningValueBringsTheEngineDown) {
     const Frame original(kPortrait.Draw());
     const photo::Look everything{
-        .face = {.kind = ZEL_FACE_CONFIG_GLOBAL,
-                 .sksm = 200,
-                 .skto = 200,
-                 .slim = 200,
-                 .eenl = 200,
-                 .ecirc = 200,
-                 .eenh = 200,
-                 .threeDlk = 200,
-                 .spotrem = 200,
-                 .spotligs = 200,
-                 .spotligd = 3,
-                 .noseslim = 200,
-                 .lipsperf = 200,
-                 .tw = 200,
-                 .bl = 200,
-                 .eybr = 200},
+        .face = photo::EveryFaceEffect(200),
         .global = {.sksm = 100, .skto = 100, .sl = 200, .sc = 200, .ctemp = 90, .dn = 100, .deflash = 200},
         .eff = 5};
     for (const char* value : {"0", "-1", "1e9", "nan"}) {

@@ -45,6 +45,7 @@ VideoFigures FollowStill(const corpus::Face& face, const photo::Picture& backgro
 }
 
 std::vector<photo::Picture> Decode(const std::filesystem::path& clip) {
+    // mkdtemp turns the six X into a name of its own.
     std::string folder = (std::filesystem::temp_directory_path() / "detection_report.XXXXXX").string();
     if (mkdtemp(folder.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
     const std::string input = "file:" + clip.string();

@@ -18,6 +18,27 @@ namespace photo {
 inline constexpr uint32_t kVideo = 0;
 inline constexpr uint32_t kCpuStill = ZEL_FLAG_STILL | ZEL_FLAG_CPU_DRAW;
 
+// A record for every face that asks each face effect for `level`, the spotlight from straight ahead.
+inline FaceEffectConfig EveryFaceEffect(uint8_t level) {
+    return {.kind = ZEL_FACE_CONFIG_GLOBAL,
+            .selector = ZEL_CATEGORY_ALL,
+            .sksm = level,
+            .skto = level,
+            .slim = level,
+            .eenl = level,
+            .ecirc = level,
+            .eenh = level,
+            .threeDlk = level,
+            .spotrem = level,
+            .spotligs = level,
+            .spotligd = 3,
+            .noseslim = level,
+            .lipsperf = level,
+            .tw = level,
+            .bl = level,
+            .eybr = level};
+}
+
 // Levels for every face, and for the frame. As constructed, they correct nothing.
 struct Look {
     FaceEffectConfig face{.kind = ZEL_FACE_CONFIG_GLOBAL, .selector = ZEL_CATEGORY_ALL};

@@ -42,12 +42,15 @@ float LevelOf(float smoothing) {
     return mix(uKnotLevels[knot - 1], uKnotLevels[knot], share);
 }
 
-// The share of the way to the smooth picture, as CPU drawing takes it from its level curve and skin mask (whose
-// weights reach 204 where the skin map's reach 1), in steps of 1/1024.
+// CPU drawing's skin mask is 0 to this, where the skin map is 0 to 1.
+const float kFullSkinWeight = 204.0;
+
+// The share of the way to the smooth picture, as CPU drawing takes it from its level curve and skin mask, in steps of
+// 1/1024.
 float BlendWeight(float smoothing, float skin) {
     float level = LevelOf(smoothing) / 255.0;
     float curve = clamp(floor(level * (level * (1.9 * level - 4.7) + 3.8) * 255.0), 0.0, 255.0);
-    return floor(skin * 204.0 * curve / 64.0) / 1024.0;
+    return floor(skin * kFullSkinWeight * curve / 64.0) / 1024.0;
 }
 
 // The strongest smoothing keeps no detail.
