@@ -32,6 +32,8 @@ constexpr double kStrengths[] = {0.01, 0.03, 0.1, 0.3, 1, 3};
 constexpr float kMaxStepTarget = 15 * 1024;  // Q10; beyond this a label is more likely wrong than the fit.
 constexpr double kDegreesPerRadian = 180 / std::numbers::pi;
 constexpr float kNonFaceScore = 6500;
+constexpr int32_t kKeptProfileScore = 1249;  // A still profile must score above it to stay one.
+constexpr uint32_t kProfileScoreCopies = 4;
 constexpr float kMaxFaceScore = 6500;
 
 // The work state that the coarse steps of one sample look at.
@@ -686,6 +688,67 @@ void CoarseTrainer::TrainBoosted() {
     Report("boosted search");
 }
 
+// A profile as the library finishes it: the hidden side filled in from the visible one.
+Shape CompletedProfile(const CropSample& sample) {
+    Shape points = sample.points;
+    FfdCompleteProfile(sample.pose, points);
+    DerivePoints(points);
+    return points;
+}
+
+// The mean error of points 0-46 over the labelled distance from the eyes to the mouth, which a turned head keeps.
+float ErrorOverFaceHeight(const CropSample& sample, const Shape& points) {
+    const auto centre = [&](int first, int count) {
+        double x = 0, y = 0;
+        for (int i = first; i < first + count; ++i) x += sample.truth[i].x, y += sample.truth[i].y;
+        return std::pair(x / count, y / count);
+    };
+    const auto [leftX, leftY] = centre(kLeftEye.first, kLeftEye.count);
+    const auto [rightX, rightY] = centre(kRightEye.first, kRightEye.count);
+    const auto [mouthX, mouthY] = centre(kOuterLips.first, kOuterLips.count);
+    const double height = std::hypot(mouthX - (leftX + rightX) / 2, mouthY - (leftY + rightY) / 2) / 1024;
+    return height > 0 ? static_cast<float>(MeanError(sample, points, kInner) / height) : NAN;
+}
+
+// A still that the detector takes for a profile stays one only when the profile's own yaw and score say so; its score
+// is the second score's weights of its visible outline, without the bias. They are taught to rate a profile above
+// the threshold where its profile fit comes nearer its labels than the turned fit that would replace it, and at 0
+// where it does not.
+struct ProfileExample {
+    const CropSample* sample;
+    float target;
+};
+
+std::vector<ProfileExample> ProfileExamples(const std::vector<CropSample*>& profiles,
+                                            const std::vector<CropSample>& all) {
+    constexpr int32_t kMinKeptYaw = 60;
+    constexpr float kKept = 2 * kKeptProfileScore, kReplaced = 0;
+    std::vector<const CropSample*> againOf(all.size() == 0 ? 0 : all.back().scene + 1, nullptr);
+    for (const CropSample& sample : all) {
+        if (sample.road == Road::kProfileAgain) againOf[sample.scene] = &sample;
+    }
+    std::vector<ProfileExample> examples;
+    int better = 0;
+    double profileSum = 0, againSum = 0;
+    for (const CropSample* sample : profiles) {
+        const CropSample* again = sample->scene < againOf.size() ? againOf[sample->scene] : nullptr;
+        if (!again) continue;
+        const Shape completed = CompletedProfile(*sample);
+        if (std::abs(ProfileYaw(completed, sample->pose)) < kMinKeptYaw) continue;
+        const float asProfile = ErrorOverFaceHeight(*sample, completed),
+                    asTurned = ErrorOverFaceHeight(*again, again->points);
+        if (std::isnan(asProfile) || std::isnan(asTurned)) continue;
+        profileSum += asProfile, againSum += asTurned;
+        better += asProfile < asTurned;
+        examples.push_back({sample, asProfile < asTurned ? kKept : kReplaced});
+    }
+    std::printf(
+        "  profiles that may stay so: %zu, error %.3f as profiles and %.3f fitted again, %d better as profiles\n",
+        examples.size(), examples.empty() ? 0.0 : profileSum / examples.size(),
+        examples.empty() ? 0.0 : againSum / examples.size(), better);
+    return examples;
+}
+
 // 1024 times the mean error in crop pixels: the scale that the thresholds of the fit go by.
 void CoarseTrainer::TrainScores() {
     Ridge first(kDescriptorSize * kInnerCount, 1), second(kDescriptorSize * kRegressedCount, 1),
@@ -731,9 +794,35 @@ void CoarseTrainer::TrainScores() {
             addState(nonFaces_[i], PoseCascade(model_.coarse, PoseClass::kFrontal).StartShape(), false, 0);
         },
         4);
+    const std::vector<ProfileExample> profiles = ProfileExamples(Select(false, false, true, false), samples_);
+    const auto profileFeatures = [&](const CropSample& sample, DescriptorBuffer& buffer) {
+        const Shape completed = CompletedProfile(sample);
+        const LandmarkRun outline = VisibleOutline(sample.pose);
+        const auto described = FfdDescribePoints(sample.view(), outline.In(completed),
+                                                 std::span(model_.coarse.binning).subspan(outline.first), buffer);
+        std::vector<int16_t> features(kDescriptorSize * kRegressedCount, 0);
+        std::ranges::copy(described, features.begin() + outline.first * kDescriptorSize);
+        return features;
+    };
+    corpus::ParallelFor(
+        profiles.size(),
+        [&](size_t i) {
+            DescriptorBuffer buffer;
+            const std::vector<int16_t> features = profileFeatures(*profiles[i].sample, buffer);
+            const std::array<float, 1> target = {profiles[i].target};
+            // Profiles are few beside the other fits; each counts several times.
+            for (uint32_t copy = 0; copy < kProfileScoreCopies; ++copy) {
+                second.AddWithoutBias(KeyOf(*profiles[i].sample, 16 + copy), features, target);
+            }
+        },
+        4);
+    // The three are large; each gives its memory back once solved.
     Put(QuantiseRows(first.Solve(kStrengths).all, 8192, 1), model_.coarse.firstScore, "first score");
+    first.Clear();
     Put(QuantiseRows(second.Solve(kStrengths).all, 8192, 1), model_.coarse.secondScore, "second score");
+    second.Clear();
     Put(QuantiseRows(contour.Solve(kStrengths).all, 8192, 1), model_.coarse.contourScore, "contour score");
+    contour.Clear();
 
     // What the scores say of the fits as they stand, and of the non-faces.
     std::vector<float> faces(samples.size()), others(nonFaces_.size());
@@ -755,6 +844,18 @@ void CoarseTrainer::TrainScores() {
     };
     std::printf("  second score: %.0f %% of fits under 2000, %.0f %% of non-faces above 3900\n",
                 share(faces, [](float v) { return v < 2000; }), share(others, [](float v) { return v > 3900; }));
+    int keptRight = 0, replacedRight = 0, kept = 0;
+    for (const ProfileExample& example : profiles) {
+        DescriptorBuffer buffer;
+        const std::vector<int16_t> features = profileFeatures(*example.sample, buffer);
+        const auto weights = std::span<const int16_t>(model_.coarse.secondScore).first(features.size());
+        const bool keeps = (DotProduct(std::span<const int16_t>(features), weights) >> kScoreShift) > kKeptProfileScore;
+        const bool shouldKeep = example.target > 0;
+        kept += shouldKeep;
+        (shouldKeep ? keptRight : replacedRight) += keeps == shouldKeep;
+    }
+    std::printf("  profile score: %d of %d profiles stay so rightly, %d of %zu are fitted again rightly\n", keptRight,
+                kept, replacedRight, profiles.size() - kept);
 }
 
 void CoarseTrainer::TrainConfidences() {

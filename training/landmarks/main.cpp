@@ -16,6 +16,9 @@
 #include "scenes.h"
 #include "shapes.h"
 
+// OpenBLAS's threads, which the solves of the ridge regressions use, are not OpenMP's.
+extern "C" void openblas_set_num_threads(int threads);
+
 namespace lmtrain {
 namespace {
 
@@ -36,7 +39,7 @@ struct Options {
     std::filesystem::path drawings;
     int variants = 2;       // Times each face is staged.
     int turnedCopies = 2;   // Turned faces are fewer; each is staged this many times,
-    int profileCopies = 3;  // and each profile this many.
+    int profileCopies = 6;  // and each profile this many.
 };
 
 const auto kStarted = std::chrono::steady_clock::now();
@@ -116,6 +119,7 @@ std::vector<CropSample> CoarseSamples(const Model& model, const SceneMaker& make
             std::vector<Road> roads = {Road::kDetected};
             if (std::abs(scene.yaw) >= 20 && std::abs(scene.yaw) < 60) roads.push_back(Road::kTurned);
             if (std::abs(scene.yaw) >= 27 && std::abs(scene.yaw) < 60) roads.push_back(Road::kTurnedAgain);
+            if (std::abs(scene.input.yaw) >= zel::landmarks::kMinProfileYaw) roads.push_back(Road::kProfileAgain);
             if (std::abs(scene.yaw) < 45 && pick.Chance(0.5f)) roads.push_back(Road::kRefitted);
             if (std::abs(scene.yaw) < 30) {
                 if (pick.Chance(0.5f)) roads.push_back(Road::kTracked);
@@ -123,6 +127,7 @@ std::vector<CropSample> CoarseSamples(const Model& model, const SceneMaker& make
             }
             for (const Road road : roads) {
                 if (std::optional<CropSample> sample = CutCoarse(model, scene, frame, road, pick.Fork())) {
+                    sample->scene = static_cast<uint32_t>(i);
                     perScene[i].push_back(std::move(*sample));
                 }
             }
@@ -201,6 +206,7 @@ void TrainCoarse(Model& model, const SceneMaker& maker, const std::vector<Scene>
 
 void Run(const Options& options) {
     omp_set_num_threads(options.threads);
+    openblas_set_num_threads(options.threads);
     std::filesystem::create_directories(options.checkpoints);
     const std::filesystem::path& folder = options.checkpoints;
 
