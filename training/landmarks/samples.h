@@ -16,9 +16,10 @@ using zel::landmarks::GreyView;
 using zel::landmarks::Model;
 using zel::landmarks::PoseClass;
 
-// The weight in a loss of an outline point of a face cut tightly from its photograph, whose outline may lie along
-// the photograph's border.
-inline constexpr float kTightOutlineWeight = 0.6f;
+// The weight in a loss of an outline point of a face cut tightly from its photograph. The staging hides the
+// photograph's border in soft, varied edges, and the points beyond it are left out, so those inside it count fully:
+// a smaller weight cost the outline more than the border taught it.
+inline constexpr float kTightOutlineWeight = 1.0f;
 
 // How the engine reaches a face's coarse stage.
 enum class Road {
