@@ -1,6 +1,8 @@
 // Trains every table of the landmark model on a corpus and writes the model file.
 #include <omp.h>
+
 #include <CLI/CLI.hpp>
+#include <Eigen/Core>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -206,7 +208,10 @@ void TrainCoarse(Model& model, const SceneMaker& maker, const std::vector<Scene>
 
 void Run(const Options& options) {
     omp_set_num_threads(options.threads);
-    openblas_set_num_threads(options.threads);
+    // OpenBLAS shares a product out among its threads differently for each number of them, and the weights would
+    // follow the thread count. It runs on one; the ridge regressions share their large products out themselves.
+    openblas_set_num_threads(1);
+    Eigen::setNbThreads(1);
     std::filesystem::create_directories(options.checkpoints);
     const std::filesystem::path& folder = options.checkpoints;
 
