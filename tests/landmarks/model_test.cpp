@@ -68,7 +68,7 @@ TEST(Model, EveryTableIsTrainedOnItsOwn) {
 // What training/landmarks writes of the tables that move single points. A model that breaks one of these rules was
 // not written by it.
 struct WriterRules {
-    static constexpr int32_t kMaxBoostedReach = 2;  // Pixels to either side, along each axis.
+    static constexpr int32_t kMaxBoostedReach = 1;  // Pixels to either side, along each axis.
     static constexpr int32_t kMaxSearchReach = 3;   // Candidates to either side.
 
     static void CheckFlags(const auto& refiners, const char* level) {

@@ -18,7 +18,7 @@ using namespace zel::landmarks;
 constexpr int kRounds = 35;
 constexpr int kCandidates = 600;
 constexpr int kThresholdSteps = 24;
-constexpr size_t kMaxSamples = 1000;          // Faces per point that teach its detector,
+constexpr size_t kMaxSamples = 2500;          // Faces per point that teach its detector,
 constexpr size_t kMaxChoosingSamples = 4000;  // and that then choose its window.
 constexpr float kVoteScale = 1000;
 // Examples reach a pixel beyond the widest window, where a point that stands off its place sees candidates.
@@ -69,11 +69,15 @@ BoostedDetector TrainOne(const std::vector<const CropSample*>& samples, int poin
         if (!sample->known[point]) continue;
         if (used++ >= kMaxSamples) break;
         zel::Result<zel::OwnedPlane<int32_t>> integral = IntegrateCrop(zel::MallocAllocator(), sample->view());
+        // Candidates lie on whole pixels; their distance is from the labelled place itself.
         const Point truth = RoundToPixel(sample->truth[point]);
         for (int dy = -kExampleReach; dy <= kExampleReach; ++dy) {
             for (int dx = -kExampleReach; dx <= kExampleReach; ++dx) {
-                const Point corner = truth + Point{dx, dy} - Point{kCornerToPoint, kCornerToPoint};
-                Example example{std::vector<float>(kCandidates), -static_cast<float>(std::hypot(dx, dy))};
+                const Point candidate = truth + Point{dx, dy};
+                const Point corner = candidate - Point{kCornerToPoint, kCornerToPoint};
+                const Point error = Point{candidate.x * kPixel, candidate.y * kPixel} - sample->truth[point];
+                const auto distance = static_cast<float>(std::hypot(error.x, error.y) / kPixel);
+                Example example{std::vector<float>(kCandidates), -distance};
                 for (int c = 0; c < kCandidates; ++c) {
                     example.values[c] = ValueOf(integral->view(), corner, candidates[c]);
                 }
@@ -181,7 +185,7 @@ void TrainBoostedDetectors(const BoostedSamples& samples, const BoostedSamples& 
         std::vector<const CropSample*> teaching, choosing;
     };
     const auto split = [](const std::vector<const CropSample*>& all) {
-        const size_t teaching = std::min(all.size() / 2, kMaxSamples * 2);
+        const size_t teaching = std::min(all.size() / 2, kMaxSamples);
         const size_t choosing = std::min(all.size(), teaching + kMaxChoosingSamples);
         return Parts{{all.begin(), all.begin() + teaching}, {all.begin() + teaching, all.begin() + choosing}};
     };

@@ -8,8 +8,8 @@
 
 namespace lmtrain {
 
-// The furthest a detector looks along either axis, in pixels.
-inline constexpr int kMaxBoostedReach = 2;
+// The furthest a detector looks along either axis, in pixels. Further windows only ever moved points off.
+inline constexpr int kMaxBoostedReach = 1;
 
 // A window that reaches so many pixels to either side of the point along each axis; 0 leaves that axis alone.
 zel::landmarks::SearchWindow BoostedWindow(int reachX, int reachY);

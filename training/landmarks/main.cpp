@@ -201,10 +201,12 @@ std::vector<CropSample> ValidationSamples(const Model& model, const SceneMaker& 
     return samples;
 }
 
-// The faces that decide which tables of single points are kept, staged as the evaluation stages them.
+// The faces that decide which tables of single points are kept: the stills staged as the evaluation stages them, and
+// every face staged large for the finer stages.
 struct Validation {
     SceneMaker maker;
     std::vector<Scene> scenes;
+    std::vector<Scene> large;
 };
 
 void TrainCoarse(Model& model, const SceneMaker& maker, const std::vector<Scene>& scenes, const Validation& validation,
@@ -264,6 +266,9 @@ void Run(const Options& options) {
     const size_t smallCount = valKeys.size();
     for (size_t i = 0; i < smallCount; i += 3) valKeys.push_back({valKeys[i].face, 0, true});
     validation.scenes = DescribeOnce(validation.maker, valKeys, folder / "val.bin");
+    std::vector<SceneKey> largeValKeys;
+    for (size_t i = 0; i < smallCount; ++i) largeValKeys.push_back({valKeys[i].face, 0, true});
+    validation.large = DescribeOnce(validation.maker, largeValKeys, folder / "val-large.bin");
 
     auto model = std::make_unique<Model>();
     if (!LoadModel(folder / "model.level1", *model)) {
@@ -286,8 +291,8 @@ void Run(const Options& options) {
     Say("staging the large faces");
     const std::vector<Scene> large = DescribeOnce(maker, largeKeys, folder / "large.bin");
     std::vector<Scene> largeValidation;
-    std::ranges::copy_if(validation.scenes, std::back_inserter(largeValidation),
-                         [](const Scene& scene) { return scene.key.large && scene.detected; });
+    std::ranges::copy_if(validation.large, std::back_inserter(largeValidation),
+                         [](const Scene& scene) { return scene.detected; });
     if (!LoadModel(folder / "model.level3", *model)) {
         Say("medium stage");
         std::vector<CropSample> samples = FinerSamples(*model, maker, large, true);
