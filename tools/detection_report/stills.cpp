@@ -31,6 +31,8 @@ struct Outcome {
     int falseFaces = 0;
     std::array<float, 2> eyeErrors{};
     std::array<float, 2> eyeBoxErrors{};
+    std::array<corpus::PointF, 2> eyeOffsets{};  // Right and down, in percent of the eye distance.
+    size_t third = 0;                            // Of the frame's width, from the left, in which the face lies.
 };
 
 void MeasureEyes(const StagedFace& staged, const ZelFace& face, Outcome& outcome) {
@@ -44,8 +46,11 @@ void MeasureEyes(const StagedFace& staged, const ZelFace& face, Outcome& outcome
                    eyeDistance;
         };
         const float half = std::ceil(side * kStillShrink / 2);
-        outcome.eyeErrors[i] =
-            errorAt(half - std::trunc(side * kStillInsets[i].x), half - std::trunc(side * kStillInsets[i].y));
+        const corpus::PointF centre{half - std::trunc(side * kStillInsets[i].x),
+                                    half - std::trunc(side * kStillInsets[i].y)};
+        outcome.eyeErrors[i] = errorAt(centre.x, centre.y);
+        outcome.eyeOffsets[i] = {100 * (box.x + centre.x - staged.eyes[i].x) / eyeDistance,
+                                 100 * (box.y + centre.y - staged.eyes[i].y) / eyeDistance};
         outcome.eyeBoxErrors[i] = errorAt(side / 2, side / 2);
     }
 }
@@ -61,6 +66,7 @@ Outcome Try(const Material& material, size_t faceIndex, uint32_t seed, int turn,
     const std::vector<ZelFace> faces = engine.Detect(photo::Frame(staged.picture));
     const ZelFace* found = staged.FindAmong(faces);
     Outcome outcome{found != nullptr, static_cast<int>(faces.size()) - (found ? 1 : 0)};
+    outcome.third = std::clamp(static_cast<size_t>(3 * staged.window.centre.x / kFrameWidth), size_t{0}, size_t{2});
     if (found) MeasureEyes(staged, *found, outcome);
     if (turn == 0 && (!found || outcome.falseFaces > 0)) {
         const std::string kind = found ? "beside-" : "missed-yaw" + std::to_string(YawClass(face)) + "-";
@@ -87,6 +93,8 @@ UprightFigures MeasureUpright(const Material& material) {
     UprightFigures figures;
     std::vector<float> eyeErrors;
     std::vector<float> eyeBoxErrors;
+    std::array<std::array<std::vector<float>, 2>, 2> eyeOffsets;  // By eye, then x and y.
+    std::array<std::vector<float>, 3> eyeOffsetsXByThird;
     for (size_t i = 0; i < outcomes.size(); ++i) {
         const corpus::Face& face = material.faces[i / kPicturesPerFace];
         const Outcome& outcome = outcomes[i];
@@ -98,9 +106,29 @@ UprightFigures MeasureUpright(const Material& material) {
         if (!outcome.found) continue;
         std::ranges::copy(outcome.eyeErrors, std::back_inserter(eyeErrors));
         std::ranges::copy(outcome.eyeBoxErrors, std::back_inserter(eyeBoxErrors));
+        for (size_t eye = 0; eye < outcome.eyeOffsets.size(); ++eye) {
+            eyeOffsets[eye][0].push_back(outcome.eyeOffsets[eye].x);
+            eyeOffsets[eye][1].push_back(outcome.eyeOffsets[eye].y);
+            eyeOffsetsXByThird[outcome.third].push_back(outcome.eyeOffsets[eye].x);
+        }
     }
     figures.eyeError = Median(std::move(eyeErrors));
     figures.eyeBoxError = Median(std::move(eyeBoxErrors));
+    for (size_t eye = 0; eye < eyeOffsets.size(); ++eye) {
+        figures.eyeBias[eye] = {static_cast<float>(Median(eyeOffsets[eye][0])),
+                                static_cast<float>(Median(eyeOffsets[eye][1]))};
+    }
+    std::vector<float> unbiasedErrors;
+    for (size_t eye = 0; eye < eyeOffsets.size(); ++eye) {
+        for (size_t i = 0; i < eyeOffsets[eye][0].size(); ++i) {
+            unbiasedErrors.push_back(std::hypot(eyeOffsets[eye][0][i] - figures.eyeBias[eye].x,
+                                                eyeOffsets[eye][1][i] - figures.eyeBias[eye].y));
+        }
+    }
+    figures.eyeErrorWithoutBias = Median(std::move(unbiasedErrors));
+    for (size_t third = 0; third < eyeOffsetsXByThird.size(); ++third) {
+        figures.eyeBiasXByThird[third] = Median(std::move(eyeOffsetsXByThird[third]));
+    }
     return figures;
 }
 

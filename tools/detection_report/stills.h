@@ -16,6 +16,12 @@ struct UprightFigures {
     // Medians over the frontal faces, in percent of the eye distance. An eye that was not found counts as wrong.
     double eyeError = 0;
     double eyeBoxError = 0;
+    // The same eye centres' signed offsets from the labelled ones, right and down: medians for each eye, the error
+    // that is left once they are taken away, and the rightward medians of both eyes by the third of the frame's
+    // width in which the face lies, from the left.
+    std::array<corpus::PointF, 2> eyeBias{};
+    double eyeErrorWithoutBias = 0;
+    std::array<double, 3> eyeBiasXByThird{};
 };
 
 UprightFigures MeasureUpright(const Material& material);
