@@ -57,7 +57,7 @@ endfunction()
 # so that a model that the tree's trainer did not write is noticed.
 function(zel_landmark_trainer_digest target)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/training/landmarks/*
-         ${PROJECT_SOURCE_DIR}/training/corpus/*)
+         ${PROJECT_SOURCE_DIR}/harness/corpus/*)
     list(SORT sources)
     set(listing "")
     foreach(source IN LISTS sources)
