@@ -561,6 +561,7 @@ void CoarseTrainer::TrainPointRefiners() {
         const CoarseFit coarse = fit.Of(model_, sample);
         if (RunCascade(coarse) && TakesInnerStep(fit.work, sample.tracking)) RegressInnerPoints(coarse);
     });
+    ReportValidation("inner step");
     const auto refinerSamples = [](const std::vector<CropSample*>& samples) {
         RefinerSamples chosen;
         for (const CropSample* sample : samples) {
@@ -599,6 +600,7 @@ void CoarseTrainer::TrainShapeModels() {
         });
     }
     Report("shape priors");
+    ReportValidation("shape priors");
 }
 
 void CoarseTrainer::TrainBoosted() {
