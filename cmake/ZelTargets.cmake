@@ -52,12 +52,16 @@ endfunction()
 
 # zel_landmark_trainer_digest(<target>)
 #
-# Gives `target` ZEL_LANDMARK_TRAINER_DIGEST, the SHA-256 in hex of every source of the landmark trainer by name and
-# content. The trainer records it in the model file that it writes; the landmark tests hold the shipped file to it,
-# so that a model that the tree's trainer did not write is noticed.
+# Gives `target` ZEL_LANDMARK_TRAINER_DIGEST, the SHA-256 in hex of every source of the landmark trainer (its own and
+# the corpus code) by name and content. The trainer records it in the model file that it writes; the landmark tests
+# hold the shipped file to it, so that a model that the tree's trainer did not write is noticed.
 function(zel_landmark_trainer_digest target)
-    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/training/landmarks/*
-         ${PROJECT_SOURCE_DIR}/harness/corpus/*)
+    set(sources "")
+    foreach(folder IN ITEMS training/landmarks harness/corpus)
+        file(GLOB_RECURSE some CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp
+             ${PROJECT_SOURCE_DIR}/${folder}/*.h ${PROJECT_SOURCE_DIR}/${folder}/CMakeLists.txt)
+        list(APPEND sources ${some})
+    endforeach()
     list(SORT sources)
     set(listing "")
     foreach(source IN LISTS sources)
