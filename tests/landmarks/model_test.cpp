@@ -121,7 +121,8 @@ TEST(Model, IsWhatTheTreesTrainerWrites) {
         ModelStamp stamp;
         std::memcpy(&stamp, file.data() + sizeof(Model), sizeof stamp);
         EXPECT_EQ(stamp.magic, ModelStamp::kMagic);
-        EXPECT_EQ(std::string_view(stamp.trainerDigest.data(), stamp.trainerDigest.size()), ZEL_LANDMARK_TRAINER_DIGEST)
+        EXPECT_EQ(std::string_view(stamp.trainerDigest.data(), stamp.trainerDigest.size()),
+                  std::string_view(ZEL_LANDMARK_TRAINER_DIGEST))
             << "the model was written by another trainer than the tree's";
     } else {
         ADD_FAILURE() << "the model carries no trainer's stamp";
