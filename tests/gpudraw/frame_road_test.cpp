@@ -74,12 +74,30 @@ TEST_F(FrameRoad, TheMeshWarpsOnceWhateverPassesRun) {
     }
 }
 
+// The frame as its textures hold it, whose sides are rounded up to multiples of 8: the last column and row of luma and
+// of chroma repeat.
+Frame AsPadded(const Frame& frame) {
+    Frame padded((frame.width() + 7) & ~7, (frame.height() + 7) & ~7, frame.format());
+    for (int y = 0; y < padded.height(); ++y) {
+        for (int x = 0; x < padded.width(); ++x) {
+            const int fromX = std::min(x, frame.width() - 1), fromY = std::min(y, frame.height() - 1);
+            padded.Y(x, y) = frame.Y(fromX, fromY);
+            padded.U(x, y) = frame.U(fromX, fromY);
+            padded.V(x, y) = frame.V(fromX, fromY);
+        }
+    }
+    return padded;
+}
+
+// The blurs of stills span a share of the picture's side, so the larger picture may differ by a level or two here and
+// there.
 TEST_F(FrameRoad, ThePaddingOfTheTexturesMovesNothing) {
-    const Frame padded(photo::Crop(picture_, {0, 0, 208, 160}));
+    const Frame padded = AsPadded(frame_);
+    ASSERT_TRUE(padded.width() > frame_.width() && padded.height() > frame_.height());
     Corrections params;
     params.UnderEyes().LargeEyes().Skin().Denoise();
     const Frame expected = Process(CreateFor(padded, kStill), padded, params);
-    EXPECT_LE(LargestDifference(Process(CreateFor(frame_, kStill), frame_, params), expected), 3);
+    EXPECT_LE(LargestDifference(Process(CreateFor(frame_, kStill), frame_, params), expected), 2);
 }
 
 TEST_F(FrameRoad, VideoWithSlimmingAndDenoisingShowsTheFrame) {
