@@ -120,7 +120,10 @@ ZelStatus Engine::PrepareForProcessing(int32_t frameId, const ZelImage& frame, b
         ZEL_LOGE("ProcessImage: Error in resize image %d\n", status);
         return status;
     }
-    return OrientDetector(mappedAngle);
+    // Without a detector for this angle the frame has no faces, but it is drawn all the same. The next frame tries
+    // again.
+    static_cast<void>(OrientDetector(mappedAngle));
+    return ZEL_OK;
 }
 
 // Starts the job and gives the one to draw with: in a still the same, in video the previous one, if any.
