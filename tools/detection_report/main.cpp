@@ -16,6 +16,15 @@ const auto& Worst(const std::map<Key, Share>& shares) {
     return *std::ranges::min_element(shares, {}, [](const auto& entry) { return entry.second.percent(); });
 }
 
+void ShowBias(Table& table, const std::string& what, const EyeBias& bias) {
+    for (size_t eye = 0; eye < bias.median.size(); ++eye) {
+        const std::string side = eye == 0 ? "left" : "right";
+        table.Show("  median offset of the picture's " + side + " " + what + ", to the right", bias.median[eye].x);
+        table.Show("    downwards", bias.median[eye].y);
+    }
+    table.Show("  median error once each eye's median offset is taken away", bias.errorWithout);
+}
+
 Material LoadMaterial(const std::filesystem::path& folder, const std::filesystem::path& failures) {
     Material material{.faces = corpus::ReadFaces(folder, corpus::Split::kVal),
                       .backgrounds = corpus::LoadBackgrounds(folder, corpus::Split::kVal),
@@ -40,17 +49,17 @@ void ReportStills(const Material& material, Table& table) {
     table.AtMost("worst group (" + group + "), points behind the mean", grouped.percent() - ofGroup.percent(), 5);
     table.AtMost("eye centres, median error in % of the eye distance", upright.eyeError, 5);
     table.AtMost("  the middles of a still's lowered eye boxes", upright.eyeBoxError, 7);
-    for (size_t eye = 0; eye < upright.eyeBias.size(); ++eye) {
-        const std::string side = eye == 0 ? "left" : "right";
-        table.Show("  median offset of the picture's " + side + " eye centre, to the right", upright.eyeBias[eye].x);
-        table.Show("    downwards", upright.eyeBias[eye].y);
-    }
-    table.Show("  median error once each eye's median offset is taken away", upright.eyeErrorWithoutBias);
+    ShowBias(table, "eye centre", upright.eyeBias);
     const char* const thirds[] = {"left", "middle", "right"};
     for (size_t third = 0; third < upright.eyeBiasXByThird.size(); ++third) {
         table.Show("  median offset to the right, faces in the frame's " + std::string(thirds[third]) + " third",
                    upright.eyeBiasXByThird[third]);
     }
+    table.Show("  faces with points: median error from the middle of each eye's outline",
+               upright.eyeBiasToOutline.error);
+    ShowBias(table, "eye centre", upright.eyeBiasToOutline);
+    table.Show("  the middles of the lowered eye boxes, as reported", upright.eyeBoxBiasToOutline.error);
+    ShowBias(table, "box middle", upright.eyeBoxBiasToOutline);
 
     table.AtMost("false faces for each background picture", MeasureFalseFaces(material), 0.05);
     table.AtMost("  for each picture with a face", upright.falseFacesBeside, 0.05);
