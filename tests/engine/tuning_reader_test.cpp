@@ -75,10 +75,12 @@ TEST(TuningReader, RefusesWhatIsMissingOrMalformed) {
     EXPECT_EQ(ZelExtractTuningInterface(&MallocAllocator(), nullptr, nullptr), ZEL_INVALID_ARG);
 }
 
+// The deepest element lies 16 deep, as deep as a document may go: one more anywhere would refuse it.
 TEST(TuningReader, NestingCountsOnlyElements) {
-    const std::string inside = "<x a='<b><b>'><!-- <c><c> --><![CDATA[<d><d>]]><?e <e> ?>" + Repeated("<f>", 10) +
-                               "<f/>" + Repeated("</f>", 10) + "</x>";
+    const std::string inside = "<x a='<b><b>'><!-- <c><c> --><![CDATA[<d><d>]]><?e <e> ?><!DOCTYPE g [<g><g>]>" +
+                               Repeated("<f>", 13) + "<f/>" + Repeated("</f>", 13) + "</x>";
     EXPECT_TRUE(Read(Replaced(TuningXml(), "<Blush>", inside + "<Blush>")).ok());
+    EXPECT_EQ(Read(Replaced(TuningXml(), "<Blush>", "<y>" + inside + "</y><Blush>")).status(), ZEL_FAIL);
 }
 
 TEST(TuningReader, ThePathAndTheVersionAreOptional) {

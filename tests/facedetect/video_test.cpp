@@ -35,6 +35,7 @@ TEST(VideoDetection, FollowsAFaceThatMovesGrowsAndTurnsPastUpsideDown) {
             EXPECT_EQ(face.id, 1u);
             if (face.eyeCentre1 == Point{} || face.eyeCentre2 == Point{}) {
                 ++eyeMissed;
+                EXPECT_FALSE(face.eyeCentre1 == face.eyeCentre2) << "both eyes lost";
             } else {
                 EXPECT_LT(EyeError(face, portrait), kMaxEyeError);
             }
