@@ -3,12 +3,17 @@
 // Each plane of a frame is a block of its own, exactly as long as its rows need, so that the address sanitizer sees
 // any byte read or written outside it. A plane whose stride is too short for its rows is still given the bytes of its
 // rows, since the engine has to refuse it before it reads them.
+//
+// Beyond the sanitizers it holds the engine to what the header promises: a request answered ZEL_INVALID_ARG changes
+// neither the frame nor the face list; a face list comes back with no more faces than it has records, and with no face
+// of a negative size; GetFaces writes no record past the list's count, and counts at most ZEL_MAX_FACES.
 #include <dlfcn.h>
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "photo/shipped_tuning.h"
@@ -22,6 +27,9 @@ constexpr int kMaxSide = 400;
 constexpr int kMaxRequests = 12;
 constexpr int kMaxListRecords = 25;
 constexpr int32_t kMaxStride = 1 << 16;
+// Records past the list's count, which the engine must not write.
+constexpr int kGuardRecords = 2;
+constexpr uint8_t kGuardByte = 0xA5;
 
 // The modes, and the bits that may go with them. Built as gpu_calls, the fuzzer drives the modes that draw on the
 // GPU; as calls, those that need none, which run many times faster.
@@ -49,6 +57,64 @@ private:
 struct Frame {
     ZelImage image{};
     std::vector<std::unique_ptr<uint8_t[]>> planes;
+    std::vector<size_t> planeBytes;
+};
+
+using Pixels = std::vector<std::vector<uint8_t>>;
+
+Pixels CopyPixels(const Frame& frame) {
+    Pixels pixels;
+    for (size_t i = 0; i < frame.planes.size(); ++i) {
+        pixels.emplace_back(frame.planes[i].get(), frame.planes[i].get() + frame.planeBytes[i]);
+    }
+    return pixels;
+}
+
+// Stops the run, so that libFuzzer keeps the input.
+void Require(bool promise) {
+    if (!promise) __builtin_trap();
+}
+
+// A refused request leaves every byte of every plane as it was.
+void CheckRefusal(ZelStatus status, const Frame& frame, const Pixels& before) {
+    if (status == ZEL_INVALID_ARG) Require(CopyPixels(frame) == before);
+}
+
+bool SameBytes(const ZelFace& a, const ZelFace& b) {
+    return std::memcmp(&a, &b, sizeof(ZelFace)) == 0;
+}
+
+// Final faces come back as they were given, however wild, with only their categories set.
+bool SameBoxes(const ZelFace& a, const ZelFace& b) {
+    const auto same = [](const ZelRect& x, const ZelRect& y) { return std::memcmp(&x, &y, sizeof(ZelRect)) == 0; };
+    return same(a.rect, b.rect) && same(a.eyes[0], b.eyes[0]) && same(a.eyes[1], b.eyes[1]);
+}
+
+bool HasNegativeSize(const ZelFace& face) {
+    const auto negative = [](const ZelRect& rect) { return rect.width < 0 || rect.height < 0; };
+    return negative(face.rect) || std::ranges::any_of(face.eyes, negative);
+}
+
+// The caller's records of a face list, and a few more behind them that are filled with kGuardByte.
+class FaceRecords {
+public:
+    explicit FaceRecords(int capacity) : capacity_(capacity), records_(capacity + kGuardRecords) {
+        std::memset(static_cast<void*>(records_.data() + capacity), kGuardByte, kGuardRecords * sizeof(ZelFace));
+    }
+
+    int capacity() const { return capacity_; }
+    ZelFace* data() { return records_.data(); }
+    std::span<ZelFace> records() { return {records_.data(), static_cast<size_t>(capacity_)}; }
+    std::span<const ZelFace> records() const { return {records_.data(), static_cast<size_t>(capacity_)}; }
+
+    bool GuardsUntouched() const {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(records_.data() + capacity_);
+        return std::all_of(bytes, bytes + kGuardRecords * sizeof(ZelFace), [](uint8_t b) { return b == kGuardByte; });
+    }
+
+private:
+    int capacity_;
+    std::vector<ZelFace> records_;
 };
 
 ZelImageFormat PickFormat(FuzzedDataProvider& input) {
@@ -90,9 +156,9 @@ std::unique_ptr<Frame> MakeFrame(FuzzedDataProvider& input, const Source& source
         // A sound stride of any size would need more memory than there is; the engine may read all of it.
         if (stride > kMaxStride) stride = shape.rowBytes;
         const bool sound = stride >= shape.rowBytes && stride > 0;
-        const size_t bytes =
-            sound ? size_t(stride) * (shape.rows - 1) + shape.rowBytes : size_t(shape.rowBytes) * shape.rows;
-        auto plane = std::make_unique<uint8_t[]>(std::max<size_t>(bytes, 1));
+        const size_t bytes = std::max<size_t>(
+            sound ? size_t(stride) * (shape.rows - 1) + shape.rowBytes : size_t(shape.rowBytes) * shape.rows, 1);
+        auto plane = std::make_unique<uint8_t[]>(bytes);
         const int32_t pitch = sound ? stride : shape.rowBytes;
         for (int32_t y = 0; y < shape.rows; ++y) {
             for (int32_t x = 0; x < shape.rowBytes; ++x) {
@@ -102,6 +168,7 @@ std::unique_ptr<Frame> MakeFrame(FuzzedDataProvider& input, const Source& source
         const bool unused = i >= layout.planeCount && input.ConsumeBool();
         if (!unused && input.ConsumeIntegralInRange(0, 31) != 0) image.planes[i] = {stride, plane.get()};
         frame->planes.push_back(std::move(plane));
+        frame->planeBytes.push_back(bytes);
     }
     return frame;
 }
@@ -118,7 +185,7 @@ ZelRect WildRect(FuzzedDataProvider& input, int32_t width, int32_t height) {
 }
 
 // The portrait's faces, moved, or records of any values.
-void FillFaces(FuzzedDataProvider& input, const ZelImage& image, std::vector<ZelFace>& faces) {
+void FillFaces(FuzzedDataProvider& input, const ZelImage& image, std::span<ZelFace> faces) {
     static const std::vector<ZelFace>& found = [] {
         static const photo::Frame portrait = zel::fuzz::PortraitFrame(256, 256);
         return zel::fuzz::PortraitFaces(portrait);
@@ -140,6 +207,21 @@ void FillFaces(FuzzedDataProvider& input, const ZelImage& image, std::vector<Zel
         face.roll = input.ConsumeIntegralInRange(0, 3) == 0 ? input.ConsumeIntegral<int32_t>() : face.roll;
         face.yaw = input.ConsumeIntegralInRange(0, 3) == 0 ? input.ConsumeIntegral<int32_t>() : face.yaw;
         face.category = input.ConsumeIntegralInRange(0, 3) == 0 ? input.ConsumeIntegral<int32_t>() : face.category;
+    }
+}
+
+// The list that ProcessImage took keeps its count, and the engine writes faces into its first `count` records alone.
+void CheckReturnedList(ZelStatus status, const ZelFaceList& list, const ZelFaceList& before, const FaceRecords& faces,
+                       const std::vector<ZelFace>& recordsBefore) {
+    Require(list.count == before.count && list.faces == before.faces);
+    if (before.faces == nullptr) return;
+    // A list that claims more records than it has lets the engine write past them: the caller's fault.
+    if (before.count <= faces.capacity()) Require(faces.GuardsUntouched());
+    const int open = status == ZEL_INVALID_ARG ? 0 : std::clamp(before.count, 0, faces.capacity());
+    for (int i = 0; i < faces.capacity(); ++i) {
+        const ZelFace& record = faces.records()[i];
+        if (i >= open) Require(SameBytes(record, recordsBefore[i]));
+        if (!SameBoxes(record, recordsBefore[i])) Require(!HasNegativeSize(record));
     }
 }
 
@@ -192,30 +274,47 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 break;
             case 1: {
                 frames.push_back(MakeFrame(input, source, width, height, format));
+                const Frame& frame = *frames.back();
+                const Pixels before = CopyPixels(frame);
                 const int32_t frameId = input.ConsumeIntegralInRange(-1, 3);
-                static_cast<void>(engine->ops->DetectFaces(engine, frameId, &frames.back()->image, PickAngle(input)));
+                CheckRefusal(engine->ops->DetectFaces(engine, frameId, &frame.image, PickAngle(input)), frame, before);
                 break;
             }
             case 2: {
                 frames.push_back(MakeFrame(input, source, width, height, format));
-                const ZelImage& image = frames.back()->image;
-                std::vector<ZelFace> faces(input.ConsumeIntegralInRange(0, kMaxListRecords));
-                FillFaces(input, image, faces);
-                ZelFaceList list{static_cast<int32_t>(faces.size()), input.ConsumeIntegral<uint32_t>(), faces.data()};
+                const Frame& frame = *frames.back();
+                FaceRecords faces(input.ConsumeIntegralInRange(0, kMaxListRecords));
+                FillFaces(input, frame.image, faces.records());
+                ZelFaceList list{faces.capacity(), input.ConsumeIntegral<uint32_t>(), faces.data()};
                 if (input.ConsumeIntegralInRange(0, 15) == 0) list.faces = nullptr;
                 if (input.ConsumeIntegralInRange(0, 15) == 0) list.count = input.ConsumeIntegral<int32_t>();
                 const bool withList = input.ConsumeBool();
                 const int32_t frameId = input.ConsumeIntegralInRange(-1, 3);
-                static_cast<void>(
-                    engine->ops->ProcessImage(engine, frameId, &image, withList ? &list : nullptr, PickAngle(input)));
+                const Pixels before = CopyPixels(frame);
+                const ZelFaceList listBefore = list;
+                const std::vector<ZelFace> recordsBefore(faces.records().begin(), faces.records().end());
+                const ZelStatus status = engine->ops->ProcessImage(engine, frameId, &frame.image,
+                                                                   withList ? &list : nullptr, PickAngle(input));
+                CheckRefusal(status, frame, before);
+                if (withList) CheckReturnedList(status, list, listBefore, faces, recordsBefore);
                 break;
             }
             case 3: {
-                std::vector<ZelFace> faces(input.ConsumeIntegralInRange(0, kMaxListRecords));
-                ZelFaceList list{static_cast<int32_t>(faces.size()), 0, faces.data()};
+                // Often fewer records than faces, so that the count passes them.
+                const int small = input.ConsumeIntegralInRange(0, 2);
+                FaceRecords faces(input.ConsumeBool() ? small : input.ConsumeIntegralInRange(0, kMaxListRecords));
+                ZelFaceList list{faces.capacity(), 0, faces.data()};
                 if (input.ConsumeIntegralInRange(0, 15) == 0) list.faces = nullptr;
-                static_cast<void>(engine->ops->GetFaces(engine, &list));
-                if (list.count < 0) __builtin_trap();
+                const ZelFaceList listBefore = list;
+                const ZelStatus status = engine->ops->GetFaces(engine, &list);
+                Require(faces.GuardsUntouched());
+                if (status == ZEL_INVALID_ARG)
+                    Require(list.count == listBefore.count && list.flags == listBefore.flags);
+                if (status != ZEL_OK) break;
+                // The count may pass the records, which then hold the first faces.
+                Require(list.count >= 0 && list.count <= ZEL_MAX_FACES);
+                const int written = std::min(list.count, faces.capacity());
+                Require(std::none_of(faces.data(), faces.data() + written, HasNegativeSize));
                 break;
             }
             case 4:

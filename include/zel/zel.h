@@ -231,9 +231,9 @@ typedef struct ZelEngineOps {
 
     /* Corrects the frame in place. Without `faces` the engine detects them; an empty list means that there are none;
      * a list without ZEL_FACES_FINAL gives hints to the detector. The faces found are copied back into the list's
-     * records; final faces only get their categories. In video a frame is drawn with the previous frame's analysis,
-     * and the pixels, faces and categories that come back are the previous frame's. The frame is not read after the
-     * call has returned. */
+     * records; final faces come back as they were given (the engine still classifies them to choose their levels).
+     * In video a frame is drawn with the previous frame's analysis, and the pixels and faces that come back are the
+     * previous frame's. The frame is not read after the call has returned. */
     ZelStatus (*ProcessImage)(ZelEngineCtx* engine, int32_t frameId, const ZelImage* frame, ZelFaceList* faces,
                               int32_t angle);
 

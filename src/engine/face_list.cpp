@@ -81,7 +81,6 @@ GivenFaces ReadFaceList(const ZelFaceList* list, Size frame) {
         const CorrectionFace face = ReadFace(list->faces[i], given.final);
         if (!IsUsable(face, frame)) continue;
         given.faces.push_back(face);
-        given.records.push_back(i);
     }
     return given;
 }

@@ -14,9 +14,8 @@ Faces ScaleFaces(Faces faces, const Scale& scale);
 
 // What ProcessImage was told about a frame's faces.
 struct GivenFaces {
-    bool final = false;                        // Else they are hints, and the detector has the last word.
-    Faces faces;                               // In the frame's pixels.
-    StaticVector<int32_t, kMaxFaces> records;  // Where each stood in the caller's array.
+    bool final = false;  // Else they are hints, and the detector has the last word.
+    Faces faces;         // In the frame's pixels.
 };
 
 // A count that is not negative, and an array if it is positive.

@@ -7,17 +7,6 @@
 namespace zel::engine {
 namespace {
 
-// Final faces stay as the caller gave them, and only learn their categories. In video `job` is the previous frame's,
-// whose record may hold another face by now.
-void CopyCategoriesOut(const ZelJob& job, const ZelFaceList& list) {
-    for (size_t i = 0; i < job.faces.size(); ++i) {
-        const int32_t record = job.given.final ? job.given.records[i] : static_cast<int32_t>(i);
-        if (record < list.count && static_cast<uint32_t>(list.faces[record].id) == job.faces[i].id) {
-            list.faces[record].category = job.faces[i].category;
-        }
-    }
-}
-
 // The grey copy's memory goes from job to job, so that steady video allocates nothing as large as a frame.
 void InheritMemory(ZelJob& job, ZelJob* previous) {
     if (previous) job.landmarkImage = std::move(previous->landmarkImage);
@@ -92,11 +81,7 @@ ZelStatus Engine::ProcessImage(int32_t frameId, const ZelImage& frame, const Zel
 
 void Engine::CopyBack(const ZelJob& job, const ZelFaceList& list) const {
     if (list.count > 0) ZEL_LOGV("Faces received:%d; used:%d", list.count, std::min(list.count, kMaxFaces));
-    if (!IsFinal(list)) {
-        CopyFacesOut(job.faces, list);
-    } else if (fitsAndClassifies()) {
-        CopyCategoriesOut(job, list);
-    }
+    if (!IsFinal(list)) CopyFacesOut(job.faces, list);  // Final faces stay exactly as the caller gave them.
 }
 
 ZelStatus Engine::ScaleIntoDetectionImage(const ZelImage& frame) {
@@ -135,7 +120,10 @@ ZelStatus Engine::PrepareForProcessing(int32_t frameId, const ZelImage& frame, b
         ZEL_LOGE("ProcessImage: Error in resize image %d\n", status);
         return status;
     }
-    return OrientDetector(mappedAngle);
+    // Without a detector for this angle the frame has no faces, but it is drawn all the same. The next frame tries
+    // again.
+    static_cast<void>(OrientDetector(mappedAngle));
+    return ZEL_OK;
 }
 
 // Starts the job and gives the one to draw with: in a still the same, in video the previous one, if any.

@@ -33,8 +33,9 @@ Rect CutBeforeFarBorders(Rect rect, Size image) {
 
 Rect ClipToLastPixels(const Rect& box, Size image) {
     const auto clip = [](int32_t position, int32_t size) { return std::clamp(position, 0, size - 1); };
-    return Rect::FromEdges(clip(box.x, image.width), clip(box.y, image.height), clip(box.right() - 1, image.width),
-                           clip(box.bottom() - 1, image.height));
+    const Point first{clip(box.x, image.width), clip(box.y, image.height)};
+    const Point last{clip(box.right() - 1, image.width), clip(box.bottom() - 1, image.height)};
+    return Rect::At(first, {std::max(last.x - first.x, 0), std::max(last.y - first.y, 0)});
 }
 
 Rect Widened(const Rect& rect, int32_t factor, Size image) {

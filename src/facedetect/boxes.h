@@ -61,6 +61,7 @@ Rect CentralPart(const Rect& rect, int32_t widthPercent, int32_t heightPercent);
 Rect CutBeforeFarBorders(Rect rect, Size image);
 
 // From the box's first pixel inside the image up to, but without, its last: even a box inside loses a column and a row.
+// Never less than empty.
 Rect ClipToLastPixels(const Rect& box, Size image);
 
 // Enlarges `rect` about its centre. At the left and top borders it is pushed into the image, at the others cut.

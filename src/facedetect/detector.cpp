@@ -23,12 +23,16 @@ void UseSettings(FdContext& context, const Settings& settings) {
     context.cycle.Configure(settings);
 }
 
+// What is known of a frame before it is measured: in colour mode, its windows must show some skin.
+FdFrameStats UnmeasuredFrame(const Settings& settings) {
+    return {.skinSelector = settings.Has(kFdModeColour) ? SkinTest::kModerate : SkinTest::kNone};
+}
+
 // A still owes nothing to the one before.
 void ForgetLastStill(FdContext& context) {
     FdClearFaces(context);
     context.maxFaceId = 0;
-    context.images.current.frameStats = {.skinSelector = context.settings.Has(kFdModeColour) ? SkinTest::kModerate
-                                                                                             : SkinTest::kNone};
+    context.images.current.frameStats = UnmeasuredFrame(context.settings);
 }
 
 void AdaptGeometry(FdContext& context, Size imageSize) {
@@ -120,6 +124,7 @@ Result<Owned<FdContext>> CreateDetector(const FdDetectorOps* ops, Allocator& all
     ZEL_TRY_ASSIGN(Owned<FdContext> context, New<FdContext>(allocator, ops, allocator, std::move(heapBlock), *heap));
     ZEL_TRY_ASSIGN(context->rollSchedule, CreateRollSchedule(*heap, settings, GivenRollList(params)));
     UseSettings(*context, settings);
+    context->images.current.frameStats = UnmeasuredFrame(settings);
     return context;
 }
 

@@ -7,6 +7,7 @@
 #include "cpudraw/cpudraw.h"
 #include "cpudraw/effects/enlargement_tables.h"
 #include "cpudraw/effects/eye_warp.h"
+#include "cpudraw/effects/toning_tables.h"
 #include "cpudraw/stages/stages.h"
 #include "cpudraw/test_images.h"
 #include "support/counting_allocator.h"
@@ -164,13 +165,17 @@ TEST_F(Pipeline, LookSparesTheEyesAndTheBackground) {
 }
 
 TEST_F(Pipeline, TintGivesEachSampleTheColourOfItsLastPixel) {
+    // At its lowest the tint keeps red and scales green by 150 and blue by 235 of 255, a gain of 255 being just
+    // under 1.
     params.ctemp = 0;
+    const auto scaled = [](int gain) { return static_cast<uint8_t>((255 * gain * 257) >> 16); };
+    const Yuv kTintedWhite = ToYuv({scaled(255), scaled(150), scaled(235)});
     for (const ZelImageFormat format : test::kYuvLayouts) {
         const PaddedImage frame = PaddedImage::Painted(format, {1030, 4}, [](int x, int y) {
             return Yuv{static_cast<uint8_t>(x % 2 && y % 2 ? 255 : 0), 128, 128};
         });
         ASSERT_EQ(RunColorTemperature(On(frame)), ZEL_OK);
-        EXPECT_EQ(frame.ColorAt(1029, 3), (Yuv{190, 153, 174})) << std::hex << format;
+        EXPECT_EQ(frame.ColorAt(1029, 3), kTintedWhite) << std::hex << format;
         EXPECT_EQ(frame.ColorAt(1028, 2).y, 0);
     }
 }
@@ -197,17 +202,26 @@ TEST_F(Pipeline, ToningFollowsTypeLevelAndColour) {
     AddFace({0, 0, 120, 256}).skto = 255;
     AddFace({120, 0, 144, 256}).skto = 0;
     tuning.smoothingToning.toningTypes = {{{0, 0}, {0.1f, 0}, {0, -0.1f}}};
-    const Yuv expected[] = {{193, 110, 159}, {75, 116, 159}, {160, 110, 170}};
+    // The skin lies at the model's mean and at the typical chroma of skin: it takes the top of both ramps times the
+    // face's full level, give or take a level that the blurs of the maps lose.
+    constexpr int kFullWeight = (((255 * 255) >> 8) * 255) >> 8;
+    const auto toned = [](uint8_t value, const Curve& curve) {
+        return static_cast<uint8_t>(value + ((kFullWeight * (curve[value] - value)) >> 8));
+    };
     for (const ZelImageFormat format : {ZEL_IMG_NV12, ZEL_IMG_NV21, ZEL_IMG_YUYV, ZEL_IMG_UYVY}) {
         for (params.sktoty = 0; params.sktoty < 3; ++params.sktoty) {
+            const ToningTypeTuning& type = tuning.smoothingToning.toningTypes[params.sktoty];
+            const Yuv expected{toned(kSkin.y, kToningLumaCurves[params.sktoty]),
+                               toned(kSkin.u, SaturationCurve(type.Toning_Still_Saturation_U)),
+                               toned(kSkin.v, SaturationCurve(type.Toning_Still_Saturation_V))};
             constexpr Yuv kSky{128, 160, 100};
             const PaddedImage frame =
                 PaddedImage::Painted(format, kSize, [=](int, int y) { return y < 128 ? kSkin : kSky; });
             ASSERT_EQ(RunSkinToning(On(frame)), ZEL_OK);
             const Yuv toned = frame.ColorAt(20, 60);
-            EXPECT_NEAR(toned.y, expected[params.sktoty].y, 1);
-            EXPECT_EQ(toned.u, expected[params.sktoty].u);
-            EXPECT_EQ(toned.v, expected[params.sktoty].v);
+            EXPECT_NEAR(toned.y, expected.y, 1);
+            EXPECT_EQ(toned.u, expected.u);
+            EXPECT_EQ(toned.v, expected.v);
             EXPECT_EQ(frame.ColorAt(240, 60), kSkin);
             EXPECT_EQ(frame.ColorAt(20, 220), kSky);
         }

@@ -1,7 +1,9 @@
 #include <cmath>
 
 #include "cpuengine/iris/circle_fit.h"
+#include "cpuengine/iris/eye_patch.h"
 #include "cpuengine/iris/iris_detection.h"
+#include "cpuengine/iris/iris_span.h"
 #include "support/photographs.h"
 #include "test_analysis.h"
 
@@ -90,6 +92,33 @@ TEST(Iris, IsFoundOffCentreAtEveryQuarterTurn) {
                 EXPECT_NEAR(iris->radius, 14, 2);
             }
         }
+    }
+}
+
+// An eye band whose white is bright on one side of the iris and dim on the other, with skin at the corners, and
+// its mirror image: each gives the columns just outside its iris, whichever side the first edge is found on.
+TEST(Iris, TheSpanIsFoundFromEitherSideOfAnUnevenEye) {
+    constexpr int32_t kWidth = cpuengine::kPatchWidth, kRows = 20, kIrisLeft = 22, kIrisRight = 72;
+    const auto luma = [](int32_t x, int32_t y) -> uint8_t {
+        if (x < 2) return 71;
+        if (x < kIrisLeft) return 193;
+        if (x > kIrisRight) return 129;
+        return y < 4 && x >= kIrisLeft + 5 && x < kIrisLeft + 9 ? 255 : 20;  // With a glint.
+    };
+    for (const bool mirrored : {false, true}) {
+        std::vector<uint8_t> pixels(kWidth * kRows);
+        for (int32_t y = 0; y < kRows; ++y) {
+            for (int32_t x = 0; x < kWidth; ++x) {
+                const int32_t column = mirrored ? kWidth - 1 - x : x;
+                pixels[y * kWidth + column] = luma(x, y);
+            }
+        }
+        const auto span = cpuengine::FindIrisSpan(Plane<const uint8_t>::Packed(pixels.data(), {kWidth, kRows}));
+        ASSERT_TRUE(span.ok()) << "mirrored " << mirrored;
+        const auto [left, right] = mirrored ? std::pair{kWidth - 1 - span->right, kWidth - 1 - span->left}
+                                            : std::pair{span->left, span->right};
+        EXPECT_NEAR(left, kIrisLeft - 3, 1) << "mirrored " << mirrored;
+        EXPECT_NEAR(right, kIrisRight + 3, 1) << "mirrored " << mirrored;
     }
 }
 

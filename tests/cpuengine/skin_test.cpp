@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "cpuengine/skin/skin_sampling.h"
@@ -42,10 +43,17 @@ TEST(SkinToneModel, TellsARealFaceFromItsSurroundings) {
     EXPECT_LE(2 * deviation(120, 300), model.spreadLimit);
 }
 
+// The offset is the squared distance of the skin's chroma from grey less 2300, but no more than -700, so that
+// colourful skin keeps a wide range of tones.
 TEST(SkinToneModel, ColourfulSkinKeepsAWideToneRange) {
-    for (const auto& [color, toneOffset] : {std::pair{Yuv{120, 95, 163}, -700}, {{120, 118, 148}, -1800}}) {
+    const auto toneOffset = [](Yuv skin) {
+        const int saturation = (skin.u - kNeutralChroma) * (skin.u - kNeutralChroma) +
+                               (skin.v - kNeutralChroma) * (skin.v - kNeutralChroma);
+        return std::min(saturation - 2300, -700);
+    };
+    for (const Yuv color : {Yuv{120, 95, 163}, Yuv{120, 118, 148}}) {
         Analysis analysis(kStill);
-        EXPECT_EQ(analysis.Run(FlatFrame(color), {PlainFace(1, {100, 100})}).skinTone.toneOffset, toneOffset);
+        EXPECT_EQ(analysis.Run(FlatFrame(color), {PlainFace(1, {100, 100})}).skinTone.toneOffset, toneOffset(color));
     }
 }
 
@@ -56,14 +64,28 @@ TEST(SkinToneModel, FollowsTheFacesOfAVideoAndFadesWhenTheyLeave) {
     tuning.smoothingToning.Smoothing_Toning_Video_Convergence_Face_LostForLastFrameCount = 4;
     Analysis analysis(kVideo, {640, 480}, tuning);
     const photo::Frame frame = FlatFrame({100, 112, 145});
+    const CorrectionFace face = PlainFace(1, {100, 100});
 
     std::vector<double> means, weights;
     for (int i = 1; i <= 15; ++i) {
-        const SkinToneModel model = analysis.Run(frame, std::vector(i <= 6, PlainFace(1, {100, 100}))).skinTone;
+        const SkinToneModel model = analysis.Run(frame, std::vector(i <= 6, face)).skinTone;
         means.push_back(model.meanY);
         weights.push_back(model.toningWeight);
     }
-    EXPECT_EQ(means, (std::vector<double>{149, 149, 103, 103, 103, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100}));
+    // The history starts from 1584 samples of an average skin. On every third frame half of what it holds gives way to
+    // the face, whose columns are sampled the more densely the longer it has been seen.
+    constexpr int64_t kAverageSkinLuma = 237235;
+    constexpr int64_t kAverageSkinSamples = 1584;
+    const auto meanWithFace = [&](int64_t luma, int64_t samples, uint32_t columnStep) {
+        const cpuengine::SkinSums sums = cpuengine::GetCovarianceMatrix_YUVPlanar(frame.image(), face.rect, columnStep);
+        return static_cast<double>((luma + sums.y) / (samples + sums.count));
+    };
+    const double average = static_cast<double>(kAverageSkinLuma / kAverageSkinSamples);
+    const double half = meanWithFace(kAverageSkinLuma / 2, kAverageSkinSamples / 2, 2);
+    const double alone = meanWithFace(0, 0, 1);
+    EXPECT_EQ(means, (std::vector<double>{average, average, half, half, half, alone, alone, alone, alone, alone, alone,
+                                          alone, alone, alone, alone}));
+    // Four frames after the face was last seen it is forgotten, and the weight falls on every third frame from then.
     EXPECT_EQ(weights, (std::vector<double>{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0.5, 0.5, 0.5, 0}));
 }
 

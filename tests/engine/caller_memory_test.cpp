@@ -2,11 +2,13 @@
 // or written, and the bytes after each row are marked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "photo/engine.h"
+#include "photo/frame.h"
 #include "support/guarded_frame.h"
 #include "support/portrait.h"
 
@@ -47,11 +49,38 @@ std::unique_ptr<photo::Engine> EngineFor(ZelImageFormat format, uint32_t flags, 
     return std::make_unique<photo::Engine>(created);
 }
 
+// What each mode corrects: video is drawn on the GPU, which uploads these five formats; stills on the CPU too, which
+// takes semi-planar frames alone, though it leaves a frame under 256 pixels on a side to the GPU. Every other format
+// is refused, and the frame left as it was.
+const std::vector<ZelImageFormat> kCpuFormats = {ZEL_IMG_NV12, ZEL_IMG_NV21};
+const std::vector<ZelImageFormat> kGpuFormats = {ZEL_IMG_444_PACKED, ZEL_IMG_NV12, ZEL_IMG_NV21, ZEL_IMG_I420,
+                                                 ZEL_IMG_YV12};
+// The formats that detection scales into its planar image, in every mode.
+const std::vector<ZelImageFormat> kDetectedFormats = {ZEL_IMG_444_PACKED, ZEL_IMG_NV12, ZEL_IMG_NV21, ZEL_IMG_I420,
+                                                      ZEL_IMG_YV12};
+
+bool IsAmong(ZelImageFormat format, const std::vector<ZelImageFormat>& formats) {
+    return std::ranges::find(formats, format) != formats.end();
+}
+
+// The luma of the face: the first byte of each pixel of plane 0, in every format that is drawn.
+std::vector<uint8_t> FaceLuma(const ZelImage& image, const ZelFace& face) {
+    const int32_t pixelBytes =
+        test::LayoutOfFrame(image.format, image.width, image.height).planes[0].rowBytes / image.width;
+    std::vector<uint8_t> luma;
+    for (int32_t y = face.rect.y; y < face.rect.y + face.rect.height; ++y) {
+        const uint8_t* row = image.planes[0].data + static_cast<ptrdiff_t>(y) * image.planes[0].stride;
+        for (int32_t x = face.rect.x; x < face.rect.x + face.rect.width; ++x) luma.push_back(row[x * pixelBytes]);
+    }
+    return luma;
+}
+
 struct Mode {
     uint32_t flags;
     test::Portrait portrait;
     std::vector<GuardedFrame::Flush> flushes;
     std::vector<bool> givenFaces;  // whether the faces come with the frame, or the engine finds them
+    const std::vector<ZelImageFormat>& drawn;
 };
 
 const std::vector<GuardedFrame::Flush> kBothEnds = {GuardedFrame::Flush::kEnd, GuardedFrame::Flush::kStart};
@@ -60,42 +89,59 @@ std::vector<Mode> Modes() {
 #ifdef ZEL_SLOW_BUILD
     // Under emulation softpipe takes seconds for each frame: the GPU gets smaller frames, and fewer.
     const test::Portrait small{.size = {198, 150}, .scale = 1};
-    return {{photo::kCpuStill, kPortrait, kBothEnds, {true, false}},
-            {ZEL_FLAG_STILL, small, {GuardedFrame::Flush::kEnd}, {true}},
-            {photo::kVideo, small, {GuardedFrame::Flush::kStart}, {true}}};
+    return {{photo::kCpuStill, kPortrait, kBothEnds, {true, false}, kCpuFormats},
+            {ZEL_FLAG_STILL, small, {GuardedFrame::Flush::kEnd}, {true}, kGpuFormats},
+            {photo::kVideo, small, {GuardedFrame::Flush::kStart}, {true}, kGpuFormats}};
 #else
-    return {{photo::kCpuStill, kPortrait, kBothEnds, {true, false}},
-            {ZEL_FLAG_STILL, kPortrait, kBothEnds, {true, false}},
-            {photo::kVideo, kPortrait, kBothEnds, {true, false}}};
+    return {{photo::kCpuStill, kPortrait, kBothEnds, {true, false}, kCpuFormats},
+            {ZEL_FLAG_STILL, kPortrait, kBothEnds, {true, false}, kCpuFormats},
+            {photo::kVideo, kPortrait, kBothEnds, {true, false}, kGpuFormats}};
 #endif
 }
 
+// Video frames come back drawn one request later, and the first request after creation draws nothing: two frames
+// before the guarded ones let each of those come back corrected.
+constexpr int kVideoFramesBeforeTheFirstDrawn = 2;
+
 TEST(CallerMemory, NothingOutsideThePixelsIsReadOrWritten) {
-    for (const auto& [flags, portrait, flushes, givenFaces] : Modes()) {
+    for (const auto& [flags, portrait, flushes, givenFaces, drawn] : Modes()) {
         const photo::Picture picture = portrait.Draw();
         const ZelFace face = portrait.Face();
         for (const ZelImageFormat format : test::kAllFormats) {
             const std::unique_ptr<photo::Engine> engine = EngineFor(format, flags, portrait.size);
             ASSERT_EQ(engine->Configure(EveryEffect()), ZEL_OK);
+            const bool draws = IsAmong(format, drawn);
             // A video job may read its frame until the next request, so they all live as long as the engine.
+            std::vector<photo::Frame> earlier;
+            for (int i = 0; draws && !(flags & ZEL_FLAG_STILL) && i < kVideoFramesBeforeTheFirstDrawn; ++i) {
+                const ZelImage image = earlier.emplace_back(picture, format).image();
+                ASSERT_EQ((*engine)->ProcessImage(engine->get(), ZEL_NO_FRAME_ID, &image, nullptr, 0), ZEL_OK);
+            }
             std::vector<std::unique_ptr<GuardedFrame>> frames;
             for (const auto flush : flushes) {
                 const std::string what = Name(flags, format, flush);
                 for (const bool given : givenFaces) {
                     auto& frame = frames.emplace_back(std::make_unique<GuardedFrame>(picture, format, kPadding, flush));
                     const std::vector<uint8_t> before = frame->Pixels();
+                    const std::vector<uint8_t> faceBefore = FaceLuma(frame->image(), face);
                     ZelFace faces[] = {face};
                     ZelFaceList list{1, ZEL_FACES_FINAL, faces};
                     const ZelStatus status = (*engine)->ProcessImage(engine->get(), ZEL_NO_FRAME_ID, &frame->image(),
                                                                      given ? &list : nullptr, 0);
                     EXPECT_TRUE(frame->MarksIntact()) << what;
-                    if (status < 0) {
+                    if (draws) {
+                        EXPECT_EQ(status, ZEL_OK) << what << ", faces given: " << given;
+                        EXPECT_TRUE(FaceLuma(frame->image(), face) != faceBefore) << what << ": the face is as it was";
+                    } else {
+                        EXPECT_EQ(status, ZEL_INVALID_ARG) << what;
                         EXPECT_TRUE(frame->Pixels() == before) << what << ": refused with " << status;
                     }
                 }
                 auto& detected = frames.emplace_back(std::make_unique<GuardedFrame>(picture, format, kPadding, flush));
                 const std::vector<uint8_t> before = detected->Pixels();
-                static_cast<void>((*engine)->DetectFaces(engine->get(), ZEL_NO_FRAME_ID, &detected->image(), 0));
+                EXPECT_EQ((*engine)->DetectFaces(engine->get(), ZEL_NO_FRAME_ID, &detected->image(), 0),
+                          IsAmong(format, kDetectedFormats) ? ZEL_OK : ZEL_INVALID_ARG)
+                    << what;
                 EXPECT_TRUE(detected->MarksIntact()) << what;
                 EXPECT_TRUE(detected->Pixels() == before) << what << ": detection wrote into the frame";
             }

@@ -138,6 +138,14 @@ protected:
     void TearDown() override { ThreadStarts::StopFailing(); }
 
     const Exhaustion& exhaustion() const { return GetParam(); }
+    // A road that asks for what runs out is denied it at least once; one that starts no thread is held to that.
+    void ExpectDenials(long denials, bool startsThreads, const char* road) const {
+        if (exhaustion().what == kExhaustions[1].what && !startsThreads) {
+            EXPECT_EQ(denials, 0) << road << " started a thread";
+        } else {
+            EXPECT_GT(denials, 0) << road << " was never denied " << exhaustion().what;
+        }
+    }
     // A still with every effect, for every point of failure, from an engine with these flags.
     void DrawStillWithEveryEffect(uint32_t flags, long stride);
 
@@ -180,11 +188,13 @@ TEST_P(Exhausted, ResumeLeavesTheEnginePausedOrReady) {
     ASSERT_EQ(DrawStill(engine, expected), ZEL_OK);
     ASSERT_EQ(engine->Pause(context), ZEL_OK);
 
+    long denials = 0;
     for (long n = 0;; ++n) {
         exhaustion().failAt(allocator, n);
         const ZelStatus status = engine->Resume(context, kPortrait.size.width, kPortrait.size.height, ZEL_IMG_NV21);
         const bool failed = exhaustion().hasFailed(allocator);
         exhaustion().stopFailing(allocator);
+        denials += failed;
         if (status != ZEL_OK) {
             EXPECT_EQ(status, exhaustion().says) << n << ": " << status;
             Frame frame = original_;
@@ -197,6 +207,8 @@ TEST_P(Exhausted, ResumeLeavesTheEnginePausedOrReady) {
         ASSERT_EQ(engine->Pause(context), ZEL_OK);
         if (!failed) break;
     }
+    // The workers live as long as the engine: a pause keeps them.
+    ExpectDenials(denials, false, "resuming");
 }
 
 void Exhausted::DrawStillWithEveryEffect(uint32_t flags, long stride) {
@@ -210,12 +222,14 @@ void Exhausted::DrawStillWithEveryEffect(uint32_t flags, long stride) {
     ASSERT_FALSE(expected == original_);
 
     long failures = 0;
+    long denials = 0;
     for (long n = 0;; n += stride) {
         Frame frame = original_;
         exhaustion().failAt(allocator, n);
         const ZelStatus status = DrawStill(engine, frame);
         const bool failed = exhaustion().hasFailed(allocator);
         exhaustion().stopFailing(allocator);
+        denials += failed;
         if (status == ZEL_OK) {
             EXPECT_TRUE(frame == expected || OnlyTheEyesDiffer(frame, expected))
                 << "flags " << flags << ", " << n << ": a wrong picture";
@@ -228,6 +242,8 @@ void Exhausted::DrawStillWithEveryEffect(uint32_t flags, long stride) {
         }
         if (!failed) break;
     }
+    // Drawing on the CPU shares its work with threads of its own, and goes on with fewer when it is denied some.
+    ExpectDenials(denials, true, "a still");
     if (exhaustion().what == kExhaustions[0].what) {
         EXPECT_GT(failures, 0) << "flags " << flags;
     }
@@ -257,18 +273,22 @@ TEST_P(Exhausted, VideoFramesFailOrGoOn) {
         }
         return statuses;
     };
+    long denials = 0;
     for (long n = 0;; n += kDrawingStride) {
         exhaustion().failAt(allocator, n);
         for (const ZelStatus status : stream(3))
             EXPECT_TRUE(status == ZEL_OK || status == exhaustion().says) << n << ": " << status;
         const bool failed = exhaustion().hasFailed(allocator);
         exhaustion().stopFailing(allocator);
+        denials += failed;
         // The frame before may still bring back a failure of its own; the ones after do not.
         const std::vector<ZelStatus> after = stream(3);
         EXPECT_EQ(after[1], ZEL_OK) << n;
         EXPECT_EQ(after[2], ZEL_OK) << n;
         if (!failed) break;
     }
+    // Video is drawn on the GPU's worker, which the engine started at its creation.
+    ExpectDenials(denials, false, "a video frame");
     for (const ZelStatus status : stream(8)) EXPECT_EQ(status, ZEL_OK);
     std::vector<ZelFace> faces(ZEL_MAX_FACES);
     ZelFaceList list{ZEL_MAX_FACES, 0, faces.data()};

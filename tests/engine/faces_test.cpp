@@ -72,6 +72,7 @@ TEST(Faces, FinalFacesAreClassifiedAndWildOnesSkipped) {
     ASSERT_FALSE(expected == original);
 
     std::vector<ZelFace> faces(25, face);
+    faces[4].category = 99;  // Final faces come back as they were given.
     for (size_t i = 5; i < faces.size(); ++i) faces[i].rect.width = 0;
     faces[0].rect.height = -100;
     faces[1].rect = {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX};
@@ -82,7 +83,7 @@ TEST(Faces, FinalFacesAreClassifiedAndWildOnesSkipped) {
     ZelFaceList list{25, ZEL_FACES_FINAL, faces.data()};
     ASSERT_EQ(engine->ProcessImage(engine.get(), 0, &image, &list, 0), ZEL_OK);
     EXPECT_TRUE(frame == expected);
-    EXPECT_EQ(faces[4].category, ZEL_CATEGORY_WOMAN);
+    EXPECT_EQ(faces[4].category, 99);
     EXPECT_EQ(faces[0].rect.height, -100);
 
     Frame faceless = original;

@@ -49,6 +49,26 @@ TEST(EyePairs, BoxesFollowTheEyeDistanceOrElseTheFace) {
     EXPECT_EQ(EyePairsToFaces(results, true)[0].eyes, (Boxes{{{76, 59, 51, 51}, {173, 59, 51, 51}}}));
 }
 
+// An eye box in the frame is centred on its eye, rounded to the detection image's nearest pixel and scaled from there,
+// wherever in the frame the eye lies: nothing pulls it towards the origin.
+TEST(EyePairs, ABoxIsCentredOnItsEyeAnywhereInTheFrame) {
+    for (const Size frame : {Size{640, 480}, Size{1280, 720}, Size{1920, 1080}}) {
+        const Size detection = DetectionSize(frame);
+        const int32_t factor = frame.width / detection.width;
+        for (int32_t x = 10; x < detection.width - 40; x += 7) {
+            SCOPED_TRACE(testing::Message() << frame.width << " at " << x);
+            const int32_t y = x * detection.height / detection.width;
+            // A quarter of a pixel on from the first eye, three quarters on from the second.
+            const FdFaceResult result{.eyeCentre1 = {(x << 10) + 256, (y << 10) + 256},
+                                      .eyeCentre2 = {((x + 30) << 10) + 768, (y << 10) + 768}};
+            const CorrectionFace face = Scale(detection, frame)(EyePairsToFaces({&result, 1}, false)[0]);
+            const Point rounded[] = {{x, y}, {x + 31, y + 1}};
+            for (size_t eye = 0; eye < std::size(rounded); ++eye)
+                EXPECT_EQ(face.eyes[eye].centre(), rounded[eye] * factor);
+        }
+    }
+}
+
 TEST(GpuThread, PassesTheUpperFlagsOn) {
     EXPECT_EQ(DrawEngineFlags(0x88), 0x40003u);
     EXPECT_EQ(DrawEngineFlags(0x1200203), 0x1240000u);

@@ -1,7 +1,10 @@
 // Creation, pause and refusals, through the public interface.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <functional>
+#include <memory>
 
 #include "engine/engine.h"
 #include "photo/engine.h"
@@ -41,6 +44,44 @@ TEST(Lifecycle, CreationRefusesWhatCannotWork) {
         EXPECT_EQ(engine, &untouched) << what;
     }
     EXPECT_EQ(ZelEngineCreate(640, 480, ZEL_IMG_NV21, kCpuStill, tuning, nullptr), ZEL_INVALID_ARG);
+}
+
+// A camera may create its engine on any thread. A document nested far too deeply is refused there too, before the
+// parser, which recurses once a level, runs off the stack.
+TEST(Lifecycle, CreationOnASmallStackRefusesADeeplyNestedDocument) {
+    constexpr size_t kStackBytes = 128 << 10;
+    const auto createOnSmallStack = [](const std::string& xml) {
+        struct Call {
+            const std::string& xml;
+            ZelEngineCtx* engine = nullptr;
+            ZelStatus status = ZEL_FAIL;
+        } request{xml};
+        pthread_attr_t attributes;
+        pthread_attr_init(&attributes);
+        pthread_attr_setstacksize(&attributes, kStackBytes);
+        pthread_t thread;
+        const auto create = [](void* argument) -> void* {
+            Call& call = *static_cast<Call*>(argument);
+            call.status = ZelEngineCreate(320, 240, ZEL_IMG_NV21, kCpuStill, call.xml.c_str(), &call.engine);
+            return nullptr;
+        };
+        EXPECT_EQ(pthread_create(&thread, &attributes, create, &request), 0);
+        pthread_join(thread, nullptr);
+        pthread_attr_destroy(&attributes);
+        if (request.engine) request.engine->ops->Destroy(request.engine);
+        return request.status;
+    };
+    std::string levels;
+    for (int level = 0; level < 1'000'000; ++level) levels += "<a>";
+    std::string deep = photo::ShippedTuningXml();
+    deep.insert(deep.find("<Blush>"), levels);
+
+    setenv("LOG_TAG_ZEL", "ERROR", 1);
+    const std::shared_ptr<void> restore(nullptr, [](void*) { unsetenv("LOG_TAG_ZEL"); });
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(createOnSmallStack(deep), ZEL_INVALID_ARG);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("reason= elements nested too deeply"), std::string::npos);
+    EXPECT_EQ(createOnSmallStack(photo::ShippedTuningXml()), ZEL_OK);
 }
 
 // The detector's heap grows with the detection image, which at these sizes is the frame itself or a large part of it.

@@ -65,9 +65,22 @@ TEST(TuningReader, RefusesWhatIsMissingOrMalformed) {
         WithKey(TuningXml(), "GammaValues", Repeated("1,", 255)),
         WithKey(TuningXml(), "lut_3D_effect_07", Repeated("1,", 1537)),
         WithKey(TuningXml(), "Bin_File_Saving_Path", Repeated("d", 129)),
+        Replaced(TuningXml(), "<Blush>", "<Blush>" + Repeated("<a>", 1'000'000)),
+        // Nesting that markup which is no element would hide.
+        Replaced(TuningXml(), "<Blush>", Repeated("<a b='/>' c=\"</a>\">", 1'000'000) + "<Blush>"),
+        Replaced(TuningXml(), "<Blush>", Repeated("<a><!-- </a> --><![CDATA[</a>]]><?a </a> ?><!a </a>", 100'000)),
+        Replaced(TuningXml(), "<Blush>", Repeated("<a><!DOCTYPE a [</a>]>", 100'000) + "<Blush>"),
     };
     for (const std::string& xml : kDocuments) EXPECT_EQ(Read(xml).status(), ZEL_FAIL) << &xml - kDocuments;
     EXPECT_EQ(ZelExtractTuningInterface(&MallocAllocator(), nullptr, nullptr), ZEL_INVALID_ARG);
+}
+
+// The deepest element lies 16 deep, as deep as a document may go: one more anywhere would refuse it.
+TEST(TuningReader, NestingCountsOnlyElements) {
+    const std::string inside = "<x a='<b><b>'><!-- <c><c> --><![CDATA[<d><d>]]><?e <e> ?><!DOCTYPE g [<g><g>]>" +
+                               Repeated("<f>", 13) + "<f/>" + Repeated("</f>", 13) + "</x>";
+    EXPECT_TRUE(Read(Replaced(TuningXml(), "<Blush>", inside + "<Blush>")).ok());
+    EXPECT_EQ(Read(Replaced(TuningXml(), "<Blush>", "<y>" + inside + "</y><Blush>")).status(), ZEL_FAIL);
 }
 
 TEST(TuningReader, ThePathAndTheVersionAreOptional) {

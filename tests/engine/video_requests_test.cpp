@@ -16,8 +16,8 @@ using test::Portrait;
 
 const Portrait kSitter{.size = {320, 240}, .scale = 1.5};
 
-// A camera that detects only now and then hands in one list again and again.
-TEST(VideoRequests, FinalFacesStayAsGivenAndLearnTheirCategories) {
+// A camera that detects only now and then hands in one list again and again. It keeps its own categories too.
+TEST(VideoRequests, FinalFacesStayAsGiven) {
     for (const uint32_t flags : {photo::kVideo, uint32_t{ZEL_FLAG_VIDEO_LANDMARKS}}) {
         Engine engine(320, 240, ZEL_IMG_NV21, flags);
         ZelFace face{};
@@ -26,9 +26,9 @@ TEST(VideoRequests, FinalFacesStayAsGivenAndLearnTheirCategories) {
             portrait.shift.x = 6 * i;
             const Frame frame(portrait.Draw());
             const ZelImage image = frame.image();
-            const bool samePerson = i == 1 || i == 2;
-            ZelFace expected = face = portrait.Face(i < 3 ? 1 : 2);
-            if (flags != photo::kVideo && samePerson) expected.category = ZEL_CATEGORY_WOMAN;
+            face = portrait.Face(i < 3 ? 1 : 2);
+            face.category = 99;
+            const ZelFace expected = face;
 
             ZelFaceList list{1, ZEL_FACES_FINAL, &face};
             ASSERT_EQ(engine->ProcessImage(engine.get(), i, &image, &list, 0), ZEL_OK);

@@ -49,6 +49,13 @@ TEST(Boxes, SquaresShrinkToFitOrGrowBackOverTheBorder) {
     EXPECT_EQ(RestoreCutSquare({50, 200, 60, 40}, {0, 0, 320, 240}, {320, 240}), (Rect{50, 200, 60, 60}));
 }
 
+TEST(Boxes, ClippingLosesTheLastColumnAndRowButNeverGoesBelowNothing) {
+    EXPECT_EQ(ClipToLastPixels({10, 20, 30, 40}, {100, 100}), (Rect{10, 20, 29, 39}));
+    EXPECT_EQ(ClipToLastPixels({-50, 90, 80, 40}, {100, 100}), (Rect{0, 90, 29, 9}));
+    EXPECT_EQ(ClipToLastPixels({40, 40, 0, 0}, {100, 100}), (Rect{40, 40, 0, 0}));
+    EXPECT_EQ(ClipToLastPixels({40, 40, -5, 10}, {100, 100}), (Rect{40, 40, 0, 9}));
+}
+
 TEST(FaceColour, MeasuresLevelsAndUnevenLight) {
     std::vector<uint8_t> pixels(100 * 150, 200);
     std::fill_n(pixels.begin(), 100 * 38, 50);  // The first two of the ten sampled rows.

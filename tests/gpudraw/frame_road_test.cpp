@@ -1,4 +1,6 @@
 // ProcessImage: formats, the slimming mesh, the pipeline, and what only this interface can ask for.
+#include <optional>
+
 #include "common/image.h"
 #include "draw_fixture.h"
 
@@ -74,12 +76,30 @@ TEST_F(FrameRoad, TheMeshWarpsOnceWhateverPassesRun) {
     }
 }
 
+// The frame as its textures hold it, whose sides are rounded up to multiples of 8: the last column and row of luma and
+// of chroma repeat.
+Frame AsPadded(const Frame& frame) {
+    Frame padded((frame.width() + 7) & ~7, (frame.height() + 7) & ~7, frame.format());
+    for (int y = 0; y < padded.height(); ++y) {
+        for (int x = 0; x < padded.width(); ++x) {
+            const int fromX = std::min(x, frame.width() - 1), fromY = std::min(y, frame.height() - 1);
+            padded.Y(x, y) = frame.Y(fromX, fromY);
+            padded.U(x, y) = frame.U(fromX, fromY);
+            padded.V(x, y) = frame.V(fromX, fromY);
+        }
+    }
+    return padded;
+}
+
+// The blurs of stills span a share of the picture's side, so the larger picture may differ by a level or two here and
+// there.
 TEST_F(FrameRoad, ThePaddingOfTheTexturesMovesNothing) {
-    const Frame padded(photo::Crop(picture_, {0, 0, 208, 160}));
+    const Frame padded = AsPadded(frame_);
+    ASSERT_TRUE(padded.width() > frame_.width() && padded.height() > frame_.height());
     Corrections params;
     params.UnderEyes().LargeEyes().Skin().Denoise();
     const Frame expected = Process(CreateFor(padded, kStill), padded, params);
-    EXPECT_LE(LargestDifference(Process(CreateFor(frame_, kStill), frame_, params), expected), 3);
+    EXPECT_LE(LargestDifference(Process(CreateFor(frame_, kStill), frame_, params), expected), 2);
 }
 
 TEST_F(FrameRoad, VideoWithSlimmingAndDenoisingShowsTheFrame) {
@@ -196,25 +216,41 @@ TEST_F(FrameRoad, TheOverlayMarksLandmarksOrElseBoxes) {
     EXPECT_EQ(ChangedArea(Process(engine, frame_, params), frame_), Rect{});
 }
 
+// Values out of range do no harm: NaN and negative ones are drawn as 0 is, and a huge one near what the plain values
+// give. The tint and the colour curves, which no wild value reaches, are drawn all the same.
 TEST_F(FrameRoad, WildValuesAreDrawnWithoutHarm) {
     constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
-    const Frame frame(64, 64);
-    for (const float wild : {kNan, 0.0f, -5.0f, 1e30f}) {
-        SmoothingToningTuning& skin = tuning_.smoothingToning;
-        skin.Smoothing_Still_Sharpening_BlurYsmall_Weight = skin.Smoothing_Still_Sharpening_BlurYmedium_Weight = wild;
-        skin.Smoothing_Still_Sharpening_BlurUV_Weight = skin.Smoothing_Still_GuidedFiltering_Kernel_Weight = wild;
-        skin.Smoothing_Still_GuidedFiltering_Epsilon = wild;
-
+    const ZelTuningInterface shipped = tuning_;
+    // Without a wild value, the weights are the shipped ones and those that the effects are made with.
+    const auto drawWith = [&](const Frame& frame, std::optional<float> wild) {
+        tuning_ = shipped;
         Corrections params;
-        params.AllPasses().Slimming(wild);
-        params.faceDetails = params.imageDetails = params.skinTone.toningWeight = params.skinTone.lumaFloor = wild;
+        params.AllPasses().Slimming();
+        if (wild) {
+            SmoothingToningTuning& skin = tuning_.smoothingToning;
+            skin.Smoothing_Still_Sharpening_BlurYsmall_Weight = skin.Smoothing_Still_Sharpening_BlurYmedium_Weight =
+                *wild;
+            skin.Smoothing_Still_Sharpening_BlurUV_Weight = skin.Smoothing_Still_GuidedFiltering_Kernel_Weight = *wild;
+            skin.Smoothing_Still_GuidedFiltering_Epsilon = *wild;
+            params.Slimming(*wild);
+            params.faceDetails = params.imageDetails = params.skinTone.toningWeight = params.skinTone.lumaFloor = *wild;
+        }
         params.sktoty = 200;
         params.faces[0].rect = {-kMaxFaceCoordinate, 5, kMaxFaceCoordinate, -7};
         params.regions[0].corners[1].x = kMaxFaceCoordinate;
-        params.circles[0] = {{3, -9}, kMaxFaceCoordinate, wild, 255};
+        params.circles[0] = {{3, -9}, kMaxFaceCoordinate, wild.value_or(params.circles[0].weight), 255};
         params.gridRows = 1;
-        Process(CreateFor(frame, kStill), frame, params);
-    }
+        return Process(CreateFor(frame, kStill), frame, params);
+    };
+    const Frame plain = drawWith(frame_, std::nullopt);
+    const Frame none = drawWith(frame_, 0.0f);
+    for (const Frame* picture : {&plain, &none}) EXPECT_GT(MeanShift(frame_, *picture, BoundsOf(frame_)).v, 3);
+    for (const float wild : {kNan, -5.0f}) EXPECT_LE(LargestDifference(drawWith(frame_, wild), none), 2) << wild;
+    EXPECT_GT(LumaPsnr(drawWith(frame_, 1e30f), plain), 30);
+
+    // A frame that the face overhangs.
+    const Frame small(64, 64);
+    for (const float wild : {kNan, 0.0f, -5.0f, 1e30f}) drawWith(small, wild);
 }
 
 TEST_F(FrameRoad, SteadyVideoCreatesNothing) {

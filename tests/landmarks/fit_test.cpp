@@ -16,7 +16,8 @@ namespace {
 using namespace landmarks;
 
 TEST(Model, MatchesItsLayout) {
-    ASSERT_EQ(LandmarkModelFile().size(), sizeof(Model));
+    ASSERT_TRUE(LandmarkModelFile().size() == sizeof(Model) ||
+                LandmarkModelFile().size() == sizeof(Model) + sizeof(ModelStamp));
     const Model& model = EmbeddedModel();
     const auto searchedCount = [](const auto& refiners) { return std::ranges::count(refiners.regressed, 0); };
     EXPECT_EQ(searchedCount(model.coarse.points), kSearchedCount);
@@ -45,7 +46,7 @@ TEST(Still, FitsAtAnySizeRollAndPlace) {
         const Fitted fitted = TestDetector(kStillConfig).Fit(portrait);
         EXPECT_LT(fitted.Error(portrait), 5.5);
         EXPECT_LT(fitted.Error(portrait, kDerived), 7);
-        EXPECT_LT(fitted.Error(portrait, kOutline), 13);
+        EXPECT_LT(fitted.Error(portrait, kOutline), 7.5);  // The mean shape's outline scores 7.0 to 14.2 here.
         EXPECT_NEAR(std::remainder(fitted.roll - portrait.roll, 360), 3, 4);
         EXPECT_LT(std::abs(fitted.yaw), 12);
         EXPECT_GT(fitted.points[kLeftEyeOuter].confidence, 600);
@@ -134,7 +135,8 @@ TEST(Video, FollowsAFaceThatMovesRollsAndJumps) {
     for (int frame = 0; frame < 24; ++frame) {
         Portrait portrait = MovedBy(frame < 16 ? frame : -150);
         portrait.roll = 40 + std::min(frame, 16) / 2;
-        EXPECT_LT(detector.Fit(portrait).Error(portrait), 11) << frame;  // The smoothing lags at first.
+        // The mean shape placed by the true eyes scores 8.6 to 9.9 on these frames.
+        EXPECT_LT(detector.Fit(portrait).Error(portrait), 8) << frame;
     }
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <ranges>
+#include <span>
 
 #include "photo/engine.h"
 
@@ -18,6 +20,10 @@ constexpr int kRollStep = 15;
 constexpr float kStillShrink = 1.369f;
 constexpr corpus::PointF kStillInsets[] = {{0.223f, 0.283f}, {0.158f, 0.287f}};
 
+// The points that outline each eye.
+constexpr size_t kFirstEyeOutlinePoint[] = {12, 18};
+constexpr size_t kEyeOutlinePoints = 6;
+
 photo::Engine MakeEngine() {
     return {kFrameWidth, kFrameHeight, ZEL_IMG_NV21, ZEL_FLAG_STILL | ZEL_FLAG_DETECT_ONLY};
 }
@@ -31,9 +37,23 @@ struct Outcome {
     int falseFaces = 0;
     std::array<float, 2> eyeErrors{};
     std::array<float, 2> eyeBoxErrors{};
+    std::array<corpus::PointF, 2> eyeOffsets{};  // Right and down, in percent of the eye distance.
+    size_t third = 0;                            // Of the frame's width, from the left, in which the face lies.
+    // The same from the middle of each eye's outline, for faces with points: the eye centres, and the boxes' middles.
+    bool outlined = false;
+    std::array<corpus::PointF, 2> eyeOffsetsToOutline{};
+    std::array<corpus::PointF, 2> eyeBoxOffsetsToOutline{};
 };
 
+// Halfway between the outermost points on each side.
+corpus::PointF OutlineMiddle(std::span<const corpus::PointF> outline) {
+    const auto [left, right] = std::ranges::minmax(outline | std::views::transform(&corpus::PointF::x));
+    const auto [top, bottom] = std::ranges::minmax(outline | std::views::transform(&corpus::PointF::y));
+    return {(left + right) / 2, (top + bottom) / 2};
+}
+
 void MeasureEyes(const StagedFace& staged, const ZelFace& face, Outcome& outcome) {
+    outcome.outlined = !staged.points.empty();
     const auto [left, right] = staged.eyes;
     const float eyeDistance = std::hypot(right.x - left.x, right.y - left.y);
     for (size_t i = 0; i < staged.eyes.size(); ++i) {
@@ -44,9 +64,21 @@ void MeasureEyes(const StagedFace& staged, const ZelFace& face, Outcome& outcome
                    eyeDistance;
         };
         const float half = std::ceil(side * kStillShrink / 2);
-        outcome.eyeErrors[i] =
-            errorAt(half - std::trunc(side * kStillInsets[i].x), half - std::trunc(side * kStillInsets[i].y));
+        const corpus::PointF centre{half - std::trunc(side * kStillInsets[i].x),
+                                    half - std::trunc(side * kStillInsets[i].y)};
+        const auto offsetFrom = [&](corpus::PointF label, corpus::PointF offset) {
+            return corpus::PointF{100 * (box.x + offset.x - label.x) / eyeDistance,
+                                  100 * (box.y + offset.y - label.y) / eyeDistance};
+        };
+        outcome.eyeErrors[i] = errorAt(centre.x, centre.y);
+        outcome.eyeOffsets[i] = offsetFrom(staged.eyes[i], centre);
         outcome.eyeBoxErrors[i] = errorAt(side / 2, side / 2);
+        if (outcome.outlined) {
+            const corpus::PointF middle =
+                OutlineMiddle(std::span(staged.points).subspan(kFirstEyeOutlinePoint[i], kEyeOutlinePoints));
+            outcome.eyeOffsetsToOutline[i] = offsetFrom(middle, centre);
+            outcome.eyeBoxOffsetsToOutline[i] = offsetFrom(middle, {side / 2, side / 2});
+        }
     }
 }
 
@@ -61,6 +93,7 @@ Outcome Try(const Material& material, size_t faceIndex, uint32_t seed, int turn,
     const std::vector<ZelFace> faces = engine.Detect(photo::Frame(staged.picture));
     const ZelFace* found = staged.FindAmong(faces);
     Outcome outcome{found != nullptr, static_cast<int>(faces.size()) - (found ? 1 : 0)};
+    outcome.third = std::clamp(static_cast<size_t>(3 * staged.window.centre.x / kFrameWidth), size_t{0}, size_t{2});
     if (found) MeasureEyes(staged, *found, outcome);
     if (turn == 0 && (!found || outcome.falseFaces > 0)) {
         const std::string kind = found ? "beside-" : "missed-yaw" + std::to_string(YawClass(face)) + "-";
@@ -76,6 +109,30 @@ double Median(std::vector<float> values) {
     return *middle;
 }
 
+// Offsets by eye.
+using EyeOffsets = std::array<std::vector<corpus::PointF>, 2>;
+
+EyeBias MeasureBias(const EyeOffsets& offsets) {
+    EyeBias bias;
+    std::vector<float> errors;
+    std::vector<float> errorsWithout;
+    for (size_t eye = 0; eye < offsets.size(); ++eye) {
+        const auto along = [&](float corpus::PointF::*axis) {
+            std::vector<float> values;
+            for (const corpus::PointF& offset : offsets[eye]) values.push_back(offset.*axis);
+            return static_cast<float>(Median(std::move(values)));
+        };
+        bias.median[eye] = {along(&corpus::PointF::x), along(&corpus::PointF::y)};
+        for (const corpus::PointF& offset : offsets[eye]) {
+            errors.push_back(std::hypot(offset.x, offset.y));
+            errorsWithout.push_back(std::hypot(offset.x - bias.median[eye].x, offset.y - bias.median[eye].y));
+        }
+    }
+    bias.error = Median(std::move(errors));
+    bias.errorWithout = Median(std::move(errorsWithout));
+    return bias;
+}
+
 }  // namespace
 
 UprightFigures MeasureUpright(const Material& material) {
@@ -87,6 +144,10 @@ UprightFigures MeasureUpright(const Material& material) {
     UprightFigures figures;
     std::vector<float> eyeErrors;
     std::vector<float> eyeBoxErrors;
+    EyeOffsets eyeOffsets;
+    EyeOffsets eyeOffsetsToOutline;
+    EyeOffsets eyeBoxOffsetsToOutline;
+    std::array<std::vector<float>, 3> eyeOffsetsXByThird;
     for (size_t i = 0; i < outcomes.size(); ++i) {
         const corpus::Face& face = material.faces[i / kPicturesPerFace];
         const Outcome& outcome = outcomes[i];
@@ -98,9 +159,22 @@ UprightFigures MeasureUpright(const Material& material) {
         if (!outcome.found) continue;
         std::ranges::copy(outcome.eyeErrors, std::back_inserter(eyeErrors));
         std::ranges::copy(outcome.eyeBoxErrors, std::back_inserter(eyeBoxErrors));
+        for (size_t eye = 0; eye < outcome.eyeOffsets.size(); ++eye) {
+            eyeOffsets[eye].push_back(outcome.eyeOffsets[eye]);
+            eyeOffsetsXByThird[outcome.third].push_back(outcome.eyeOffsets[eye].x);
+            if (!outcome.outlined) continue;
+            eyeOffsetsToOutline[eye].push_back(outcome.eyeOffsetsToOutline[eye]);
+            eyeBoxOffsetsToOutline[eye].push_back(outcome.eyeBoxOffsetsToOutline[eye]);
+        }
     }
     figures.eyeError = Median(std::move(eyeErrors));
     figures.eyeBoxError = Median(std::move(eyeBoxErrors));
+    figures.eyeBias = MeasureBias(eyeOffsets);
+    figures.eyeBiasToOutline = MeasureBias(eyeOffsetsToOutline);
+    figures.eyeBoxBiasToOutline = MeasureBias(eyeBoxOffsetsToOutline);
+    for (size_t third = 0; third < eyeOffsetsXByThird.size(); ++third) {
+        figures.eyeBiasXByThird[third] = Median(std::move(eyeOffsetsXByThird[third]));
+    }
     return figures;
 }
 

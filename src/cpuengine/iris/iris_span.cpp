@@ -110,21 +110,27 @@ bool ShouldLead(const Peak& weaker, const Peak& stronger) {
            distance(weaker, kThird) < std::max(distance(stronger, kThird), distance(stronger, kSixth));
 }
 
-// The strongest peak in the columns `first` to `last` that is not clearly below the first of them.
-std::optional<Peak> FindPeakBetween(const Profile& profile, int32_t first, int32_t last) {
+// The strongest peak met on the way from column `from` to column `to`, in either direction, that is not clearly below
+// the column it starts from. Of equal peaks the first met stays.
+std::optional<Peak> FindPeakBetween(const Profile& profile, int32_t from, int32_t to) {
     constexpr int32_t kTolerance = 10;
+    const int32_t step = from <= to ? 1 : -1;
     std::optional<Peak> best;
-    for (int32_t column = first; column <= last; ++column) {
-        const int32_t toBeat = best ? best->value : profile[first] - kTolerance;
+    for (int32_t column = from; column != to + step; column += step) {
+        const int32_t toBeat = best ? best->value : profile[from] - kTolerance;
         if (profile[column] > toBeat && IsPeak(profile, column)) best = Peak{column, profile[column]};
     }
     return best;
 }
 
-// The peak an iris away from `edge`, on either side.
+// The peak an iris away from `edge`, on either side. Both sides are searched alike, from the widest iris inwards.
 std::optional<Peak> FindPartner(const Profile& profile, int32_t edge) {
-    const auto left = FindPeakBetween(profile, std::max(edge - kWideIris, kPeakMargin), edge - kNarrowIris);
-    const auto right = FindPeakBetween(profile, edge + kNarrowIris, std::min(edge + kWideIris, kLastPartnerColumn));
+    const int32_t leftmost = std::max(edge - kWideIris, kPeakMargin);
+    const int32_t rightmost = std::min(edge + kWideIris, kLastPartnerColumn);
+    const auto left =
+        leftmost <= edge - kNarrowIris ? FindPeakBetween(profile, leftmost, edge - kNarrowIris) : std::nullopt;
+    const auto right =
+        edge + kNarrowIris <= rightmost ? FindPeakBetween(profile, rightmost, edge + kNarrowIris) : std::nullopt;
     return !right || (left && left->value > right->value) ? left : right;
 }
 

@@ -5,6 +5,7 @@
 
 #include "common/fixed_point.h"
 #include "common/log.h"
+#include "engine/tuning/xml_nesting.h"
 #include "engine/tuning/xml_values.h"
 
 // Reads the key that has the name of a field of `tuning`.
@@ -12,6 +13,11 @@
 
 namespace zel::engine {
 namespace {
+
+// The keys of a tuning document lie three elements deep: root, section, key. What a key holds besides its text is
+// ignored, and a few levels of it are let through; far more would only make the parser, which recurses once a level,
+// run off the stack of a small thread.
+constexpr int kDeepestElement = 16;
 
 constexpr int kQ10 = 10;
 constexpr int kQ12 = 12;
@@ -189,9 +195,10 @@ ZelStatus ReadCachePath(const Section& section, ZelTuningInterface& tuning) {
     return ZEL_OK;
 }
 
-// The parser throws on a malformed document.
+// The parser throws on a malformed document, and so does the check before it on one nested too deeply for it.
 ZelStatus ParseTuningXMLString(Allocator* allocator, char* xml, ZelTuningInterface* tuning) {
     if (!allocator || !xml || !tuning) return ZEL_INVALID_ARG;
+    if (NestsDeeperThan(xml, kDeepestElement)) throw rapidxml::parse_error("elements nested too deeply", xml);
     XmlDocument document;
     document.parse<rapidxml::parse_default>(xml);
 

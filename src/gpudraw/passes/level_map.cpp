@@ -142,8 +142,10 @@ ZelStatus DrawLevelMap(const PassContext& pass) {
     ZEL_TRY(PaintLevels(pass));
     const BlurTextures& map = pass.resources.levelMap;
     const int kernel = pass.mode.smoothsAsStill() ? kStillBlurKernel : kVideoBlurKernel;
+    // A map left sharp, or softened only once, still holds this frame's levels: only their edges show more. So the
+    // frame goes on after a failed blur, which the draw has logged.
     for (int round = 0; round < kBlurRounds; ++round) {
-        ZEL_TRY(SeparableBlur(pass.programs, kernel, map.result, map.temporary, map.result));
+        if (SeparableBlur(pass.programs, kernel, map.result, map.temporary, map.result) != ZEL_OK) break;
     }
     return ZEL_OK;
 }

@@ -117,7 +117,8 @@ ZelStatus BlurFrame(const PassContext& pass, int kernel, const BlurTextures& blu
     return SeparableBlur(pass.programs, kernel, pass.frame.current(), blur.temporary, blur.result);
 }
 
-// Adds the relief of the 3D look to the small blur.
+// Adds the relief of the 3D look to the small blur. Its failure fails the frame: without the relief the combine would
+// shade the face by the blur's blue.
 ZelStatus GpuCombineTextures(const PassContext& pass) {
     BlurTextures& small = pass.resources.still.smallBlur;
     ZEL_TRY(Draw(pass.programs[ProgramId::kCombineBlurs], small.temporary)
@@ -136,6 +137,7 @@ int ReducedKernel(const PassContext& pass, float weight, const BlurTextures& blu
     return (extent / reduction) | 1;
 }
 
+// A failed blur fails the frame, since its texture would still hold an earlier picture.
 ZelStatus BlurAtThreeScales(const PassContext& pass) {
     const SmoothingToningTuning& tuning = pass.tuning;
     const StillTextures& still = pass.resources.still;

@@ -5,6 +5,7 @@
 
 namespace zel::gpudraw {
 
+// A failed draw fails the frame: the scratch texture that would take the frame's place holds an earlier picture.
 ZelStatus ApplyTint(PassContext& pass) {
     if (!HasTint(pass.params)) return ZEL_OK;
     ZEL_TRY(ImportFrame(pass));
