@@ -20,8 +20,8 @@ constexpr double kPixelShare = static_cast<double>(k3Mp.area()) / k48Mp.area();
 // One figure of a benchmark over the same figure of a yardstick that does the same work, or, where no yardstick does,
 // the figure itself (in milliseconds, or frames for memory). Lower is better; a target of 0 is none.
 //
-// The yardsticks run on one thread, and the engine's requests on every core: the elapsed time of such a request moves
-// with the cores of the machine, its CPU time (of all threads) does not. Each such request has both rows.
+// The yardsticks of the CPU run on one thread, and the engine's requests on every core: the elapsed time of such a
+// request moves with the cores of the machine, its CPU time (of all threads) does not. Each such request has both rows.
 struct Target {
     const char* work;
     const char* against;
@@ -126,7 +126,7 @@ void TableReporter::ReportRuns(const std::vector<Run>& runs) {
 }
 
 void TableReporter::Finalize() {
-    std::printf("\n%d cores; the yardsticks run on one of them, the engine on all\n", CoreCount());
+    std::printf("\n%d cores; the yardsticks of the CPU run on one of them, the engine on all\n", CoreCount());
     std::printf("%-52s %-10s %6s %6s %9s\n", "work", "against", "floor", "aim", "measured");
     for (const Target& target : kTargets) PrintTarget(target, figures_);
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the benchmark and prints the time of each stage and the table of targets.
-# Run it on a quiet machine: it prints the cores and the load before and after, which the figures depend on. With --once it only shows that the benchmark works: nothing is repeated, the largest
-# frames are left out and the yardsticks are not installed.
+# Run it on a quiet machine: it prints the cores and the load before and after, which the figures depend on. With
+# --once it only shows that the benchmark works: nothing is repeated, the largest frames are left out and the
+# yardsticks are not installed.
 # Usage: scripts/bench.sh [--once] [options of Google Benchmark...]
 set -euo pipefail
 cd "$(dirname "$0")/.."

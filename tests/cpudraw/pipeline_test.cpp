@@ -205,15 +205,15 @@ TEST_F(Pipeline, ToningFollowsTypeLevelAndColour) {
     // The skin lies at the model's mean and at the typical chroma of skin: it takes the top of both ramps times the
     // face's full level, give or take a level that the blurs of the maps lose.
     constexpr int kFullWeight = (((255 * 255) >> 8) * 255) >> 8;
-    const auto toned = [](uint8_t value, const Curve& curve) {
+    const auto towardsCurve = [](uint8_t value, const Curve& curve) {
         return static_cast<uint8_t>(value + ((kFullWeight * (curve[value] - value)) >> 8));
     };
     for (const ZelImageFormat format : {ZEL_IMG_NV12, ZEL_IMG_NV21, ZEL_IMG_YUYV, ZEL_IMG_UYVY}) {
         for (params.sktoty = 0; params.sktoty < 3; ++params.sktoty) {
             const ToningTypeTuning& type = tuning.smoothingToning.toningTypes[params.sktoty];
-            const Yuv expected{toned(kSkin.y, kToningLumaCurves[params.sktoty]),
-                               toned(kSkin.u, SaturationCurve(type.Toning_Still_Saturation_U)),
-                               toned(kSkin.v, SaturationCurve(type.Toning_Still_Saturation_V))};
+            const Yuv expected{towardsCurve(kSkin.y, kToningLumaCurves[params.sktoty]),
+                               towardsCurve(kSkin.u, SaturationCurve(type.Toning_Still_Saturation_U)),
+                               towardsCurve(kSkin.v, SaturationCurve(type.Toning_Still_Saturation_V))};
             constexpr Yuv kSky{128, 160, 100};
             const PaddedImage frame =
                 PaddedImage::Painted(format, kSize, [=](int, int y) { return y < 128 ? kSkin : kSky; });

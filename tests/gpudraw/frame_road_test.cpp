@@ -245,7 +245,7 @@ TEST_F(FrameRoad, WildValuesAreDrawnWithoutHarm) {
     const Frame plain = drawWith(frame_, std::nullopt);
     const Frame none = drawWith(frame_, 0.0f);
     for (const Frame* picture : {&plain, &none}) EXPECT_GT(MeanShift(frame_, *picture, BoundsOf(frame_)).v, 3);
-    for (const float wild : {kNan, -5.0f}) EXPECT_LE(LargestDifference(drawWith(frame_, wild), none), 2) << wild;
+    for (const float wild : {kNan, -5.0f}) EXPECT_EQ(LargestDifference(drawWith(frame_, wild), none), 0) << wild;
     EXPECT_GT(LumaPsnr(drawWith(frame_, 1e30f), plain), 30);
 
     // A frame that the face overhangs.

@@ -46,7 +46,7 @@ TEST(Still, FitsAtAnySizeRollAndPlace) {
         const Fitted fitted = TestDetector(kStillConfig).Fit(portrait);
         EXPECT_LT(fitted.Error(portrait), 5.5);
         EXPECT_LT(fitted.Error(portrait, kDerived), 7);
-        EXPECT_LT(fitted.Error(portrait, kOutline), 7.5);  // The mean shape's outline scores 7.0 to 14.2 here.
+        EXPECT_LT(fitted.Error(portrait, kOutline), 6.7);  // The mean shape's outline scores 7.0 to 14.2 here.
         EXPECT_NEAR(std::remainder(fitted.roll - portrait.roll, 360), 3, 4);
         EXPECT_LT(std::abs(fitted.yaw), 12);
         EXPECT_GT(fitted.points[kLeftEyeOuter].confidence, 600);
