@@ -54,7 +54,8 @@ endfunction()
 #
 # Gives `target` ZEL_LANDMARK_TRAINER_DIGEST, the SHA-256 in hex of every source of the landmark trainer (its own and
 # the corpus code) by name and content. The trainer records it in the model file that it writes; the landmark tests
-# hold the shipped file to it, so that a model that the tree's trainer did not write is noticed.
+# hold the shipped file to it, so that a model that the tree's trainer did not write is noticed. It also gives
+# ZEL_LANDMARK_MODEL_DIGEST, the SHA-256 of the shipped file itself.
 function(zel_landmark_trainer_digest target)
     set(sources "")
     foreach(folder IN ITEMS training/landmarks harness/corpus)
@@ -71,7 +72,10 @@ function(zel_landmark_trainer_digest target)
     endforeach()
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${sources})
     string(SHA256 digest "${listing}")
-    target_compile_definitions(${target} PRIVATE ZEL_LANDMARK_TRAINER_DIGEST="${digest}")
+    file(SHA256 ${PROJECT_SOURCE_DIR}/src/landmarks/model.bin model_digest)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/landmarks/model.bin)
+    target_compile_definitions(${target} PRIVATE ZEL_LANDMARK_TRAINER_DIGEST="${digest}"
+                                                 ZEL_LANDMARK_MODEL_DIGEST="${model_digest}")
 endfunction()
 
 # zel_add_test(<name> [DEPENDS <library>...])

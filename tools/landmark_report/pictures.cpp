@@ -120,14 +120,14 @@ void DrawFits(const Material& material, const std::filesystem::path& portraits, 
         if (face.points.empty()) continue;
         (YawClassOf(face) == YawClass::kProfile ? profiles : faces).push_back(&face);
     }
-    std::vector<const corpus::Face*> staged;
+    std::vector<const corpus::Face*> chosen;
     for (size_t i = 0; i < std::min(kStagedFaces, faces.size()); ++i)
-        staged.push_back(faces[i * faces.size() / kStagedFaces]);
+        chosen.push_back(faces[i * faces.size() / kStagedFaces]);
     for (size_t i = 0; i < std::min(kStagedProfiles, profiles.size()); ++i) {
-        staged.push_back(profiles[i * profiles.size() / kStagedProfiles]);
+        chosen.push_back(profiles[i * profiles.size() / kStagedProfiles]);
     }
-    for (size_t i = 0; i < staged.size(); ++i) {
-        const corpus::Face& face = *staged[i];
+    for (size_t i = 0; i < chosen.size(); ++i) {
+        const corpus::Face& face = *chosen[i];
         std::mt19937 random(static_cast<uint32_t>(i));
         corpus::Placement placement = corpus::RandomPlacement(random);
         if (i % 2 == 1) placement.turn = kTurns[i / 2 % std::size(kTurns)];
