@@ -50,6 +50,34 @@ function(zel_embed name function file)
     target_sources(${name}_objects PRIVATE ${source})
 endfunction()
 
+# zel_landmark_trainer_digest(<target>)
+#
+# Gives `target` ZEL_LANDMARK_TRAINER_DIGEST, the SHA-256 in hex of every source of the landmark trainer (its own and
+# the corpus code) by name and content. The trainer records it in the model file that it writes; the landmark tests
+# hold the shipped file to it, so that a model that the tree's trainer did not write is noticed. It also gives
+# ZEL_LANDMARK_MODEL_DIGEST, the SHA-256 of the shipped file itself.
+function(zel_landmark_trainer_digest target)
+    set(sources "")
+    foreach(folder IN ITEMS training/landmarks harness/corpus)
+        file(GLOB_RECURSE some CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp
+             ${PROJECT_SOURCE_DIR}/${folder}/*.h ${PROJECT_SOURCE_DIR}/${folder}/CMakeLists.txt)
+        list(APPEND sources ${some})
+    endforeach()
+    list(SORT sources)
+    set(listing "")
+    foreach(source IN LISTS sources)
+        file(SHA256 ${source} digest)
+        file(RELATIVE_PATH name ${PROJECT_SOURCE_DIR} ${source})
+        string(APPEND listing "${name} ${digest}\n")
+    endforeach()
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${sources})
+    string(SHA256 digest "${listing}")
+    file(SHA256 ${PROJECT_SOURCE_DIR}/src/landmarks/model.bin model_digest)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/landmarks/model.bin)
+    target_compile_definitions(${target} PRIVATE ZEL_LANDMARK_TRAINER_DIGEST="${digest}"
+                                                 ZEL_LANDMARK_MODEL_DIGEST="${model_digest}")
+endfunction()
+
 # zel_add_test(<name> [DEPENDS <library>...])
 #
 # One folder of tests/: every .cpp below it goes into the GoogleTest program `<name>_test`.

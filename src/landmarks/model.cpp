@@ -12,9 +12,11 @@ namespace landmarks {
 
 static_assert(std::endian::native == std::endian::little && std::is_trivially_copyable_v<Model>);
 static_assert(alignof(Model) == 4 && sizeof(WeakClassifier) == 20, "every target must lay the model out alike");
+static_assert(std::is_trivially_copyable_v<ModelStamp> && sizeof(ModelStamp) == 72);
 
 const Model& EmbeddedModel() {
-    assert(LandmarkModelFile().size() == sizeof(Model));
+    assert(LandmarkModelFile().size() == sizeof(Model) ||
+           LandmarkModelFile().size() == sizeof(Model) + sizeof(ModelStamp));
     return *reinterpret_cast<const Model*>(LandmarkModelFile().data());
 }
 

@@ -1,4 +1,5 @@
-// The trained tables. The model file is the bytes of one `Model`, little-endian; training/landmarks writes it.
+// The trained tables. The model file is the bytes of one `Model`, little-endian, followed by the `ModelStamp` of
+// the trainer that wrote it; training/landmarks writes it.
 #pragma once
 
 #include <array>
@@ -206,6 +207,15 @@ struct Model {
     MediumModel medium;
     FineModel fine;
     std::array<OrientationTable, 2> searchOrientations;  // Of the point search's descriptor, by Binning.
+};
+
+// Who wrote a model file. The library does not read it; the tests check that the trainer of the tree wrote the model
+// that ships.
+struct ModelStamp {
+    static constexpr std::array<char, 8> kMagic = {'l', 'm', '-', 's', 't', 'a', 'm', 'p'};
+
+    std::array<char, 8> magic;
+    std::array<char, 64> trainerDigest;  // The SHA-256 of the trainer's sources, in hex.
 };
 
 // The model that is part of the library.

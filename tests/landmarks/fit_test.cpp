@@ -16,7 +16,8 @@ namespace {
 using namespace landmarks;
 
 TEST(Model, MatchesItsLayout) {
-    ASSERT_EQ(LandmarkModelFile().size(), sizeof(Model));
+    ASSERT_TRUE(LandmarkModelFile().size() == sizeof(Model) ||
+                LandmarkModelFile().size() == sizeof(Model) + sizeof(ModelStamp));
     const Model& model = EmbeddedModel();
     const auto searchedCount = [](const auto& refiners) { return std::ranges::count(refiners.regressed, 0); };
     EXPECT_EQ(searchedCount(model.coarse.points), kSearchedCount);

@@ -11,6 +11,8 @@ namespace report {
 namespace {
 
 constexpr size_t kStagedFaces = 12;
+constexpr size_t kStagedProfiles = 4;
+constexpr float kTurns[] = {30, 90, -110, 180};  // Every second staged face lies so, on top of its own roll.
 constexpr int kEnlargedSide = 480;
 
 struct Feature {
@@ -113,14 +115,22 @@ void DrawFits(const Material& material, const std::filesystem::path& portraits, 
         Save(frame.ToPicture(), Fit(frame), nullptr, folder, file.stem().string());
     }
 
-    std::vector<const corpus::Face*> faces;
+    std::vector<const corpus::Face*> faces, profiles;
     for (const corpus::Face& face : material.faces) {
-        if (!face.points.empty() && YawClassOf(face) != YawClass::kProfile) faces.push_back(&face);
+        if (face.points.empty()) continue;
+        (YawClassOf(face) == YawClass::kProfile ? profiles : faces).push_back(&face);
     }
-    for (size_t i = 0; i < std::min(kStagedFaces, faces.size()); ++i) {
-        const corpus::Face& face = *faces[i * faces.size() / kStagedFaces];
+    std::vector<const corpus::Face*> chosen;
+    for (size_t i = 0; i < std::min(kStagedFaces, faces.size()); ++i)
+        chosen.push_back(faces[i * faces.size() / kStagedFaces]);
+    for (size_t i = 0; i < std::min(kStagedProfiles, profiles.size()); ++i) {
+        chosen.push_back(profiles[i * profiles.size() / kStagedProfiles]);
+    }
+    for (size_t i = 0; i < chosen.size(); ++i) {
+        const corpus::Face& face = *chosen[i];
         std::mt19937 random(static_cast<uint32_t>(i));
-        const corpus::Placement placement = corpus::RandomPlacement(random);
+        corpus::Placement placement = corpus::RandomPlacement(random);
+        if (i % 2 == 1) placement.turn = kTurns[i / 2 % std::size(kTurns)];
         const corpus::StagedFace staged =
             corpus::Stage(face, photo::Load(face.file), material.frames[i % material.frames.size()], placement);
         const photo::Frame frame(staged.picture);

@@ -20,10 +20,18 @@ std::optional<Truth> Truth::Of(const corpus::Face& face, const photo::Picture& p
     }
     // The face window's side is twice the frontal eye distance.
     truth.eyeDistance_ = staged.window.side / 2;
+    const auto centre = [&](int first, int count) {
+        corpus::PointF sum{};
+        for (int i = first; i < first + count; ++i) sum = {sum.x + staged.points[i].x, sum.y + staged.points[i].y};
+        return corpus::PointF{sum.x / count, sum.y / count};
+    };
+    constexpr float kMouthDrop = 1.1f;
+    const corpus::PointF left = centre(12, 6), right = centre(18, 6), mouth = centre(32, 12);
+    truth.eyesToMouth_ = std::hypot(mouth.x - (left.x + right.x) / 2, mouth.y - (left.y + right.y) / 2) / kMouthDrop;
     return truth;
 }
 
-std::optional<double> Truth::ErrorOf(std::span<const corpus::PointF> fitted, PointRange range) const {
+std::optional<double> Truth::MeanDistance(std::span<const corpus::PointF> fitted, PointRange range) const {
     double sum = 0;
     int count = 0;
     for (int i = range.first; i <= range.last; ++i) {
@@ -32,7 +40,17 @@ std::optional<double> Truth::ErrorOf(std::span<const corpus::PointF> fitted, Poi
         ++count;
     }
     if (count == 0) return std::nullopt;
-    return 100 * sum / count / eyeDistance_;
+    return sum / count;
+}
+
+std::optional<double> Truth::ErrorOf(std::span<const corpus::PointF> fitted, PointRange range) const {
+    const std::optional<double> distance = MeanDistance(fitted, range);
+    return distance ? std::optional(100 * *distance / eyeDistance_) : std::nullopt;
+}
+
+std::optional<double> Truth::ProfileErrorOf(std::span<const corpus::PointF> fitted, PointRange range) const {
+    const std::optional<double> distance = MeanDistance(fitted, range);
+    return distance ? std::optional(100 * *distance / eyesToMouth_) : std::nullopt;
 }
 
 std::optional<std::vector<corpus::PointF>> PointsOf(const ZelFace& face) {

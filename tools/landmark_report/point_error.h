@@ -33,13 +33,19 @@ public:
     // Mean distance of `fitted` (in the frame's pixels, numbered as the labels) over the counted points of `range`, in
     // percent of the frontal eye distance. Null where no point of the range counts.
     std::optional<double> ErrorOf(std::span<const corpus::PointF> fitted, PointRange range) const;
+    // The same in percent of the distance from the middle of the eyes to the mouth, over 1.1, by which a face seen
+    // from the side is measured: its eyes lie close together, but its height stays.
+    std::optional<double> ProfileErrorOf(std::span<const corpus::PointF> fitted, PointRange range) const;
 
     const std::vector<corpus::PointF>& points() const { return points_; }
 
 private:
+    std::optional<double> MeanDistance(std::span<const corpus::PointF> fitted, PointRange range) const;
+
     std::vector<corpus::PointF> points_;
     std::vector<bool> counted_;
     float eyeDistance_ = 0;  // As if the face looked at the camera.
+    float eyesToMouth_ = 0;  // Over 1.1, which is about the eye distance of a frontal face.
 };
 
 // Null when the engine gave the face no points.

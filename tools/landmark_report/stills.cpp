@@ -24,16 +24,17 @@ struct Outcome {
     bool fitted = false;
     std::optional<double> inner;
     std::optional<double> outline;
+    std::optional<double> profile;  // Of a face seen from the side.
     std::array<std::optional<double>, kLevelCount> levelInner;
     std::array<bool, kLevelCount> moved{};  // Whether the level changed the points of the one before.
     bool agrees = false;
 };
 
-// The faces of the figures: those with points, turned by up to 55 degrees.
+// The faces of the figures: those with points.
 std::vector<size_t> Measured(const std::vector<corpus::Face>& faces) {
     std::vector<size_t> indices;
     for (size_t i = 0; i < faces.size(); ++i) {
-        if (!faces[i].points.empty() && YawClassOf(faces[i]) != YawClass::kProfile) indices.push_back(i);
+        if (!faces[i].points.empty()) indices.push_back(i);
     }
     return indices;
 }
@@ -81,6 +82,10 @@ Outcome Try(const Material& material, const corpus::Face& face, uint32_t seed, F
     const std::optional<std::vector<corpus::PointF>> points = PointsOf(*found);
     outcome.fitted = points.has_value();
     if (!points) return outcome;
+    if (YawClassOf(face) == YawClass::kProfile) {
+        outcome.profile = truth->ProfileErrorOf(*points, kInnerPoints);
+        return outcome;
+    }
     outcome.inner = truth->ErrorOf(*points, kInnerPoints);
     outcome.outline = truth->ErrorOf(*points, kOutlinePoints);
     MeasureLevels(*truth, fitters.levels.Fit(frame, *found), *points, outcome);
@@ -112,7 +117,13 @@ StillFigures MeasureStills(const Material& material) {
     StillFigures figures;
     for (size_t i = 0; i < outcomes.size(); ++i) {
         const Outcome& outcome = outcomes[i];
-        const auto yaw = static_cast<size_t>(YawClassOf(material.faces[measured[i / kPicturesPerFace]]));
+        const YawClass yawClass = YawClassOf(material.faces[measured[i / kPicturesPerFace]]);
+        if (yawClass == YawClass::kProfile) {
+            figures.profilesFound.Add(outcome.found);
+            figures.profile.Add(outcome.profile);
+            continue;
+        }
+        const auto yaw = static_cast<size_t>(yawClass);
         figures.found[yaw].Add(outcome.found);
         if (!outcome.found) continue;
         figures.withoutPoints.Add(!outcome.fitted);

@@ -24,6 +24,8 @@ struct StillFigures {
     corpus::Share withoutPoints;  // Found faces that the engine gave no points.
     corpus::Share agreement;      // The library's four levels give the engine's points.
     std::array<LevelFigures, 2> levels;
+    Mean profile;  // Points 0-46 of faces turned by more than 55 degrees, over their eyes-to-mouth length.
+    corpus::Share profilesFound;
 };
 
 StillFigures MeasureStills(const Material& material);

@@ -1,12 +1,13 @@
 #include "boosting.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "corpus/parallel.h"
 #include "landmarks/boosted_search.h"
+#include "selection.h"
 
 namespace lmtrain {
 namespace {
@@ -17,8 +18,11 @@ using namespace zel::landmarks;
 constexpr int kRounds = 35;
 constexpr int kCandidates = 600;
 constexpr int kThresholdSteps = 24;
-constexpr int kMaxSamples = 700;  // Faces per point.
+constexpr size_t kMaxSamples = 2500;          // Faces per point that teach its detector,
+constexpr size_t kMaxChoosingSamples = 4000;  // and that then choose its window.
 constexpr float kVoteScale = 1000;
+// Examples reach a pixel beyond the widest window, where a point that stands off its place sees candidates.
+constexpr int kExampleReach = kMaxBoostedReach + 1;
 
 struct Example {
     std::vector<float> values;  // Feature over sum, in Q15, for each candidate; NAN where it does not apply.
@@ -42,42 +46,38 @@ float ValueOf(IntegralView integral, Point corner, const WeakClassifier& classif
     return value.sum == 0 ? NAN : static_cast<float>(value.contrast) * 32768.0f / static_cast<float>(value.sum);
 }
 
-// The spread of a point's errors decides how far its detector looks.
-SearchWindow WindowFor(const std::vector<const CropSample*>& samples, int point, int maxSide) {
-    double sum = 0;
-    int count = 0;
-    for (const CropSample* sample : samples) {
-        if (!sample->known[point]) continue;
-        const Point error = sample->points[point] - sample->truth[point];
-        sum += (static_cast<double>(error.x) * error.x + static_cast<double>(error.y) * error.y) / (2.0 * 1024 * 1024);
-        ++count;
-    }
-    const double deviation = count ? std::sqrt(sum / count) : 2;
-    const int reach = std::clamp(static_cast<int>(std::ceil(1.5 * deviation)), 1, (maxSide - 1) / 2);
-    return {reach + 1, reach + 1, 2 * reach + 1, 2 * reach + 1};
+// The library votes where contrast x 32768 >= sum x t, with t = threshold + 1 for thresholds of 0 and more, so
+// that no classifier votes from exactly 0 up.
+int32_t StoredThreshold(int32_t least) {
+    return least >= 1 ? least - 1 : least == 0 ? -1 : least;
+}
+int32_t VotingFrom(int32_t threshold) {
+    return threshold >= 0 ? threshold + 1 : threshold;
 }
 
-// Least-squares boosting of stumps that add their vote above their threshold. The score learns to fall with the
+// Least-squares boosting of stumps that add their vote from their threshold up. The score learns to fall with the
 // distance of a candidate from the point's true place, so that the best candidate and its neighbours, whose
 // weighted mean places the point, surround it.
-BoostedDetector TrainOne(const std::vector<const CropSample*>& samples, int point, int maxSide, corpus::Random random) {
+BoostedDetector TrainOne(const std::vector<const CropSample*>& samples, int point, corpus::Random random) {
     BoostedDetector detector{};
-    detector.window = WindowFor(samples, point, maxSide);
-    const int reach = detector.window.left;
-
     std::vector<WeakClassifier> candidates(kCandidates);
     for (WeakClassifier& candidate : candidates) candidate = RandomClassifier(random);
 
     std::vector<Example> examples;
     size_t used = 0;
     for (const CropSample* sample : samples) {
-        if (!sample->known[point] || used++ >= kMaxSamples) continue;
+        if (!sample->known[point]) continue;
+        if (used++ >= kMaxSamples) break;
         zel::Result<zel::OwnedPlane<int32_t>> integral = IntegrateCrop(zel::MallocAllocator(), sample->view());
+        // Candidates lie on whole pixels; their distance is from the labelled place itself.
         const Point truth = RoundToPixel(sample->truth[point]);
-        for (int dy = -reach; dy <= reach; ++dy) {
-            for (int dx = -reach; dx <= reach; ++dx) {
-                const Point corner = truth + Point{dx, dy} - Point{kCornerToPoint, kCornerToPoint};
-                Example example{std::vector<float>(kCandidates), -static_cast<float>(std::hypot(dx, dy))};
+        for (int dy = -kExampleReach; dy <= kExampleReach; ++dy) {
+            for (int dx = -kExampleReach; dx <= kExampleReach; ++dx) {
+                const Point candidate = truth + Point{dx, dy};
+                const Point corner = candidate - Point{kCornerToPoint, kCornerToPoint};
+                const Point error = Point{candidate.x * kPixel, candidate.y * kPixel} - sample->truth[point];
+                const auto distance = static_cast<float>(std::hypot(error.x, error.y) / kPixel);
+                Example example{std::vector<float>(kCandidates), -distance};
                 for (int c = 0; c < kCandidates; ++c) {
                     example.values[c] = ValueOf(integral->view(), corner, candidates[c]);
                 }
@@ -104,8 +104,8 @@ BoostedDetector TrainOne(const std::vector<const CropSample*>& samples, int poin
                           [&](uint32_t a, uint32_t b) { return examples[a].values[c] > examples[b].values[c]; });
     }
     for (int round = 0; round < kRounds; ++round) {
-        double bestGain = -1, bestVote = 0;
-        float bestThreshold = 0;
+        double bestGain = -1;
+        float bestValue = 0;
         int best = 0;
         for (int c = 0; c < kCandidates; ++c) {
             const std::vector<uint32_t>& order = orders[c];
@@ -120,58 +120,97 @@ BoostedDetector TrainOne(const std::vector<const CropSample*>& samples, int poin
                 const double gain = sum * sum / static_cast<double>(k + 1);
                 if (gain > bestGain) {
                     bestGain = gain;
-                    bestVote = sum / static_cast<double>(k + 1);
-                    bestThreshold = examples[e].values[c];
+                    bestValue = examples[e].values[c];
                     best = c;
                 }
             }
         }
+        // The vote is the mean residual of the examples that vote as the library will decide it.
         WeakClassifier& chosen = detector.classifiers[round];
         chosen = candidates[best];
-        // The library votes where contrast x 32768 >= sum x t, with t = threshold + 1 for thresholds of 0 and more.
-        const auto least = static_cast<int32_t>(std::floor(bestThreshold));
-        chosen.threshold = least >= 1 ? least - 1 : least == 0 ? -1 : least;
-        chosen.vote = static_cast<int32_t>(std::lround(bestVote * kVoteScale));
+        chosen.threshold = StoredThreshold(static_cast<int32_t>(std::floor(bestValue)));
+        const auto from = static_cast<float>(VotingFrom(chosen.threshold));
+        double sum = 0;
+        size_t voters = 0;
         for (size_t e = 0; e < examples.size(); ++e) {
             const float value = examples[e].values[best];
-            if (!std::isnan(value) && value >= bestThreshold) residuals[e] -= bestVote;
+            if (!std::isnan(value) && value >= from) sum += residuals[e], ++voters;
+        }
+        const double vote = voters ? sum / static_cast<double>(voters) : 0;
+        chosen.vote = static_cast<int32_t>(std::lround(vote * kVoteScale));
+        for (size_t e = 0; e < examples.size(); ++e) {
+            const float value = examples[e].values[best];
+            if (!std::isnan(value) && value >= from) residuals[e] -= chosen.vote / kVoteScale;
         }
     }
     return detector;
 }
 
+PointGain MeasureDetector(const std::vector<const CropSample*>& samples, int point, const BoostedDetector& detector) {
+    return MeasureMove(samples, point, [&](const CropSample& sample) {
+        const zel::OwnedPlane<int32_t> integral = std::move(*IntegrateCrop(zel::MallocAllocator(), sample.view()));
+        return FfdHaarWindowSearch(integral.view(), sample.points[point], detector);
+    });
+}
+
+// The axes and reaches that bring the point closest on samples that did not teach the detector.
+SearchWindow ChooseWindow(const std::vector<const CropSample*>& samples, int point, int maxSide,
+                          BoostedDetector detector) {
+    const int maxReach = std::min(kMaxBoostedReach, (maxSide - 1) / 2);
+    SearchWindow best = BoostedWindow(1, 1);
+    double bestError = INFINITY;
+    for (int reachY = 0; reachY <= maxReach; ++reachY) {
+        for (int reachX = 0; reachX <= maxReach; ++reachX) {
+            if (reachX == 0 && reachY == 0) continue;
+            detector.window = BoostedWindow(reachX, reachY);
+            const double error = MeasureDetector(samples, point, detector).after;
+            if (error < bestError) bestError = error, best = detector.window;
+        }
+    }
+    return best;
+}
+
 }  // namespace
 
-void TrainBoostedDetectors(const std::vector<const CropSample*>& samples, int maxSide, uint64_t seed,
-                           BoostedDetectors& detectors) {
+SearchWindow BoostedWindow(int reachX, int reachY) {
+    return {reachX + 1, reachY + 1, 2 * reachX + 1, 2 * reachY + 1};
+}
+
+void TrainBoostedDetectors(const BoostedSamples& samples, const BoostedSamples& validation, int maxSide, uint64_t seed,
+                           const char* level, BoostedDetectors& detectors) {
     const corpus::Random random(seed);
     constexpr size_t kUpper = kBoostedUpperPoints.size();
-    // The detectors learn from the first samples; the others tell whether a detector helps. One that does not is
-    // silenced: with equal scores everywhere, the search leaves its point alone.
-    const size_t learnt = std::min(samples.size() / 2, kMaxSamples * size_t{2});
-    const std::vector<const CropSample*> teaching(samples.begin(), samples.begin() + learnt);
-    const std::vector<const CropSample*> testing(samples.begin() + learnt, samples.end());
-    std::atomic<int> silenced = 0;
-    corpus::ParallelFor(kUpper + kOuterLips.count, [&](size_t i) {
-        const int point = i < kUpper ? kBoostedUpperPoints[i] : kOuterLips.first + static_cast<int>(i - kUpper);
-        BoostedDetector& detector = i < kUpper ? detectors.upper[i] : detectors.lips[i - kUpper];
-        detector = TrainOne(teaching, point, maxSide, random.Stream(i));
-        double before = 0, after = 0;
-        for (const CropSample* sample : testing) {
-            if (!sample->known[point]) continue;
-            const zel::OwnedPlane<int32_t> integral = std::move(*IntegrateCrop(zel::MallocAllocator(), sample->view()));
-            const Point moved = FfdHaarWindowSearch(integral.view(), sample->points[point], detector);
-            const Point truth = sample->truth[point];
-            before += std::hypot(sample->points[point].x - truth.x, sample->points[point].y - truth.y);
-            after += std::hypot(moved.x - truth.x, moved.y - truth.y);
-        }
-        if (after >= 0.98 * before) {
+    // The first samples teach the detectors, the next ones choose their windows.
+    struct Parts {
+        std::vector<const CropSample*> teaching, choosing;
+    };
+    const auto split = [](const std::vector<const CropSample*>& all) {
+        const size_t teaching = std::min(all.size() / 2, kMaxSamples);
+        const size_t choosing = std::min(all.size(), teaching + kMaxChoosingSamples);
+        return Parts{{all.begin(), all.begin() + teaching}, {all.begin() + teaching, all.begin() + choosing}};
+    };
+    const Parts upper = split(samples.upper), lips = split(samples.lips);
+    std::vector<std::string> lines(kUpper + kOuterLips.count);
+    corpus::ParallelFor(lines.size(), [&](size_t i) {
+        const bool isUpper = i < kUpper;
+        const int point = isUpper ? kBoostedUpperPoints[i] : kOuterLips.first + static_cast<int>(i - kUpper);
+        BoostedDetector& detector = isUpper ? detectors.upper[i] : detectors.lips[i - kUpper];
+        const Parts& parts = isUpper ? upper : lips;
+        detector = TrainOne(parts.teaching, point, random.Stream(i));
+        detector.window = ChooseWindow(parts.choosing, point, maxSide, detector);
+        const PointGain gain = MeasureDetector(isUpper ? validation.upper : validation.lips, point, detector);
+        if (!gain.Helps()) {
             for (WeakClassifier& classifier : detector.classifiers) classifier.vote = 0;
-            ++silenced;
         }
+        char line[160];
+        std::snprintf(line, sizeof line, "    point %2d: %d x %d, %.3f -> %.3f px on val, %s", point,
+                      detector.window.columns, detector.window.rows, gain.before, gain.after,
+                      gain.Helps() ? "kept" : "off");
+        lines[i] = line;
     });
-    std::printf("  boosted search: %d of %zu detectors help, the others are silenced\n",
-                static_cast<int>(kUpper + kOuterLips.count) - silenced.load(), kUpper + kOuterLips.count);
+    std::printf("  boosted search on the crop of %s:\n", level);
+    for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
 }
 
 }  // namespace lmtrain

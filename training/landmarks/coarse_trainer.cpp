@@ -17,6 +17,7 @@
 #include "landmarks/point_refinement.h"
 #include "landmarks/regression.h"
 #include "landmarks/shape_model.h"
+#include "refiners.h"
 #include "ridge.h"
 #include "shapes.h"
 
@@ -32,6 +33,8 @@ constexpr double kStrengths[] = {0.01, 0.03, 0.1, 0.3, 1, 3};
 constexpr float kMaxStepTarget = 15 * 1024;  // Q10; beyond this a label is more likely wrong than the fit.
 constexpr double kDegreesPerRadian = 180 / std::numbers::pi;
 constexpr float kNonFaceScore = 6500;
+constexpr int32_t kKeptProfileScore = 1249;  // A still profile must score above it to stay one.
+constexpr uint32_t kProfileScoreCopies = 4;
 constexpr float kMaxFaceScore = 6500;
 
 // The work state that the coarse steps of one sample look at.
@@ -257,10 +260,6 @@ void TrainCascade(Model& model, const std::vector<CropSample*>& samples,
     });
 }
 
-float PointError(const CropSample& sample, Point point, int label) {
-    return static_cast<float>(std::hypot(point.x - sample.truth[label].x, point.y - sample.truth[label].y) / 1024.0);
-}
-
 // The template points that each region's template stands for, by their landmarks.
 struct TemplatePoint {
     int first, second;  // The midpoint of two landmarks; both the same for a landmark itself.
@@ -434,6 +433,12 @@ std::vector<CropSample*> CoarseTrainer::Select(bool frontal, bool semiProfile, b
     return chosen;
 }
 
+std::vector<CropSample*> CoarseTrainer::Validation() const {
+    std::vector<CropSample*> chosen;
+    for (CropSample& sample : validation_) chosen.push_back(&sample);
+    return chosen;
+}
+
 std::vector<const CropSample*> CoarseTrainer::Whole() const {
     std::vector<const CropSample*> chosen;
     for (const CropSample* sample : Select(true, true, false, false)) chosen.push_back(sample);
@@ -452,6 +457,14 @@ void CoarseTrainer::Report(const char* after) const {
     };
     std::printf("  after %-16s frontal %.2f px, semi-profile %.2f px (points 0-46, coarse crop)\n", after,
                 mean(true, false), mean(false, true));
+    std::fflush(stdout);
+}
+
+void CoarseTrainer::ReportValidation(const char* after) const {
+    double sum = 0;
+    for (const CropSample* sample : Validation()) sum += MeanError(*sample, sample->points, zel::landmarks::kInner);
+    std::printf("  after %-16s %.3f px on %zu validation stills (points 0-46, coarse crop)\n", after,
+                validation_.empty() ? 0.0 : sum / validation_.size(), validation_.size());
     std::fflush(stdout);
 }
 
@@ -543,119 +556,32 @@ void CoarseTrainer::TrainInnerStep() {
     Report("inner step");
 }
 
-template <int kSearched>
-void TrainRefiners(const std::vector<CropSample*>& samples, const std::vector<CropSample*>& searchSamples,
-                   std::span<const Binning> binning, std::span<const OrientationTable> orientations, int32_t maxMove,
-                   PointRefiners<kSearched>& refiners) {
-    // Each point's own regression of its error, then how much it helps.
-    std::array<PointRegression, kRegressedCount> regressions{};
-    std::array<double, kRegressedCount> gains{}, deviations{};
-    corpus::ParallelFor(kRegressedCount, [&](size_t point) {
-        Ridge ridge(kDescriptorSize, 2, false);
-        for (const CropSample* sample : samples) {
-            if (!sample->known[point]) continue;
-            const Point error = sample->points[point] - sample->truth[point];
-            const std::array<float, 2> targets = {std::clamp<float>(error.x, -maxMove, maxMove),
-                                                  std::clamp<float>(error.y, -maxMove, maxMove)};
-            ridge.Add(KeyOf(*sample), Describe(sample->view(), sample->points[point], binning[point]), targets);
-        }
-        const Eigen::MatrixXd solution = ridge.Solve(kStrengths).all;
-        for (int j = 0; j < kDescriptorSize; ++j) {
-            regressions[point].x[j] = static_cast<int32_t>(std::lround(solution(j, 0) * 1024));
-            regressions[point].y[j] = static_cast<int32_t>(std::lround(solution(j, 1) * 1024));
-        }
-        double before = 0, after = 0, squares = 0;
-        int count = 0;
-        for (const CropSample* sample : samples) {
-            if (!sample->known[point]) continue;
-            const Point moved =
-                RegressPoint(sample->view(), sample->points[point], binning[point], regressions[point], maxMove);
-            const float error = PointError(*sample, sample->points[point], static_cast<int>(point));
-            before += error;
-            after += PointError(*sample, moved, static_cast<int>(point));
-            squares += error * error;
-            ++count;
-        }
-        gains[point] = before > 0 ? after / before : 1;
-        deviations[point] = count ? std::sqrt(squares / count / 2) : 1;
-    });
-
-    // The points that their regression helps least are searched instead.
-    std::array<int, kRegressedCount> order;
-    std::iota(order.begin(), order.end(), 0);
-    std::ranges::sort(order, [&](int a, int b) { return gains[a] > gains[b]; });
-    std::array<bool, kRegressedCount> searched{};
-    for (int i = 0; i < kSearched; ++i) searched[order[i]] = true;
-
-    auto regression = refiners.regressions.begin();
-    auto search = refiners.searches.begin();
-    for (int point = 0; point < kRegressedCount; ++point) {
-        refiners.regressed[point] = !searched[point];
-        if (!searched[point]) {
-            refiners.refined[point] = gains[point] < 0.98;
-            *regression++ = regressions[point];
-            continue;
-        }
-        // A filter whose response grows with the distance from the point's true place.
-        const int reach = std::clamp(static_cast<int>(std::lround(2 * deviations[point])), 1, kMaxSearchRange / kPixel);
-        const OrientationTable& table = orientations[static_cast<int>(binning[point])];
-        Ridge ridge(kDescriptorSize, 1);
-        for (const CropSample* sample : searchSamples) {
-            if (!sample->known[point]) continue;
-            const Point truth = RoundToPixel(sample->truth[point]);
-            for (int dy = -reach - 1; dy <= reach + 1; ++dy) {
-                for (int dx = -reach - 1; dx <= reach + 1; ++dx) {
-                    const Point pixel = truth + Point{dx, dy};
-                    if (!PatchFits(sample->view(), pixel)) continue;
-                    const SearchDescriptor descriptor = FfdPatchDescriptor72(sample->view(), pixel, table);
-                    std::array<float, kDescriptorSize> features;
-                    std::ranges::copy(descriptor, features.begin());
-                    const std::array<float, 1> target = {static_cast<float>(1024 * std::hypot(dx, dy))};
-                    ridge.Add(KeyOf(*sample, static_cast<uint32_t>((dy + 8) * 17 + dx + 8)),
-                              std::span<const float>(features), target);
-                }
-            }
-        }
-        if (ridge.size() > 0) {
-            const Eigen::MatrixXd solution = ridge.Solve(kStrengths).all;
-            for (int j = 0; j < kDescriptorSize; ++j) {
-                search->filter[j] = static_cast<int32_t>(std::lround(solution(j, 0) * 1024));
-            }
-        }
-        search->range = {reach * kPixel, reach * kPixel};
-        double before = 0, after = 0;
-        for (const CropSample* sample : searchSamples) {
-            if (!sample->known[point]) continue;
-            before += PointError(*sample, sample->points[point], point);
-            after += PointError(*sample, FfdPointSearch(sample->view(), sample->points[point], *search, table), point);
-        }
-        refiners.refined[point] = after < 0.98 * before;
-        std::printf("  point %d is searched %d pixels around (error %.2f -> %.2f px)\n", point, reach,
-                    before / std::max<size_t>(searchSamples.size(), 1),
-                    after / std::max<size_t>(searchSamples.size(), 1));
-        ++search;
-    }
-    const auto refinedCount = std::ranges::count(refiners.refined, 1);
-    std::printf("  %td of %d points are refined\n", refinedCount, kRegressedCount);
-}
-
-template void TrainRefiners(const std::vector<CropSample*>&, const std::vector<CropSample*>&, std::span<const Binning>,
-                            std::span<const OrientationTable>, int32_t, PointRefiners<kSearchedCount>&);
-template void TrainRefiners(const std::vector<CropSample*>&, const std::vector<CropSample*>&, std::span<const Binning>,
-                            std::span<const OrientationTable>, int32_t, PointRefiners<0>&);
-
 void CoarseTrainer::TrainPointRefiners() {
-    std::vector<CropSample*> stills;
-    for (CropSample* sample : Select(true, false, false, false)) {
-        if (!sample->tracking) stills.push_back(sample);
-    }
-    TrainRefiners(Select(true, true, false, false), stills, model_.coarse.binning, model_.searchOrientations,
-                  kMaxCoarseMove, model_.coarse.points);
-    ForEach(Select(true, true, false, false), [&](CropSample& sample) {
+    // The validation faces reach this step by the library's own, with the tables made so far.
+    ForEach(Validation(), [&](CropSample& sample) {
         Fit fit(sample);
-        RefineSinglePoints(fit.Of(model_, sample));
+        const CoarseFit coarse = fit.Of(model_, sample);
+        if (RunCascade(coarse) && TakesInnerStep(fit.work, sample.tracking)) RegressInnerPoints(coarse);
     });
+    ReportValidation("inner step");
+    const auto refinerSamples = [](const std::vector<CropSample*>& samples) {
+        RefinerSamples chosen;
+        for (const CropSample* sample : samples) {
+            chosen.all.push_back(sample);
+            if (sample->pose == PoseClass::kFrontal && !sample->tracking) chosen.searched.push_back(sample);
+        }
+        return chosen;
+    };
+    TrainRefiners(refinerSamples(Select(true, true, false, false)), refinerSamples(Validation()), model_.coarse.binning,
+                  model_.searchOrientations, kMaxCoarseMove, "128", model_.coarse.points);
+    for (const std::vector<CropSample*>& samples : {Select(true, true, false, false), Validation()}) {
+        ForEach(samples, [&](CropSample& sample) {
+            Fit fit(sample);
+            RefineSinglePoints(fit.Of(model_, sample));
+        });
+    }
     Report("point refiners");
+    ReportValidation("point refiners");
 }
 
 void CoarseTrainer::TrainShapeModels() {
@@ -669,21 +595,96 @@ void CoarseTrainer::TrainShapeModels() {
     TrainShapeModel(whole, lips, regions.lips);
     TrainShapeModel(whole, all, model_.coarse.narrowShape.vectors, model_.coarse.narrowShape.bounds);
     TrainShapeModel(whole, all, model_.coarse.wideShape.vectors, model_.coarse.wideShape.bounds);
-    ForEach(Select(true, true, false, false), [&](CropSample& sample) {
-        Fit fit(sample);
-        ApplyShapePriors(fit.Of(model_, sample));
-    });
+    for (const std::vector<CropSample*>& samples : {Select(true, true, false, false), Validation()}) {
+        ForEach(samples, [&](CropSample& sample) {
+            Fit fit(sample);
+            ApplyShapePriors(fit.Of(model_, sample));
+        });
+    }
     Report("shape priors");
+    ReportValidation("shape priors");
 }
 
 void CoarseTrainer::TrainBoosted() {
-    TrainBoostedDetectors(Whole(), 8, seed_ ^ 0xb00, model_.coarse.boosted);
+    // Eyes are searched on every face that is not a profile, brows on stills and lips on frontal stills.
+    const auto boostedSamples = [](const std::vector<CropSample*>& samples) {
+        BoostedSamples chosen;
+        for (const CropSample* sample : samples) {
+            chosen.upper.push_back(sample);
+            if (sample->pose == PoseClass::kFrontal && !sample->tracking) chosen.lips.push_back(sample);
+        }
+        return chosen;
+    };
+    TrainBoostedDetectors(boostedSamples(Select(true, true, false, false)), boostedSamples(Validation()), 8,
+                          seed_ ^ 0xb00, "128", model_.coarse.boosted);
     ForEach(Select(true, true, false, false), [&](CropSample& sample) {
         Fit fit(sample);
         zel::Result<zel::OwnedPlane<int32_t>> integral = IntegrateCrop(zel::MallocAllocator(), sample.view());
         SearchBoosted(fit.Of(model_, sample), integral->view());
     });
     Report("boosted search");
+    ReportValidation("boosted search");
+}
+
+// A profile as the library finishes it: the hidden side filled in from the visible one.
+Shape CompletedProfile(const CropSample& sample) {
+    Shape points = sample.points;
+    FfdCompleteProfile(sample.pose, points);
+    DerivePoints(points);
+    return points;
+}
+
+// The mean error of points 0-46 over the labelled distance from the eyes to the mouth, which a turned head keeps.
+float ErrorOverFaceHeight(const CropSample& sample, const Shape& points) {
+    const auto centre = [&](int first, int count) {
+        double x = 0, y = 0;
+        for (int i = first; i < first + count; ++i) x += sample.truth[i].x, y += sample.truth[i].y;
+        return std::pair(x / count, y / count);
+    };
+    const auto [leftX, leftY] = centre(kLeftEye.first, kLeftEye.count);
+    const auto [rightX, rightY] = centre(kRightEye.first, kRightEye.count);
+    const auto [mouthX, mouthY] = centre(kOuterLips.first, kOuterLips.count);
+    const double height = std::hypot(mouthX - (leftX + rightX) / 2, mouthY - (leftY + rightY) / 2) / 1024;
+    return height > 0 ? static_cast<float>(MeanError(sample, points, kInner) / height) : NAN;
+}
+
+// A still that the detector takes for a profile stays one only when the profile's own yaw and score say so; its score
+// is the second score's weights of its visible outline, without the bias. They are taught to rate a profile above
+// the threshold where its profile fit comes nearer its labels than the turned fit that would replace it, and at 0
+// where it does not.
+struct ProfileExample {
+    const CropSample* sample;
+    float target;
+};
+
+std::vector<ProfileExample> ProfileExamples(const std::vector<CropSample*>& profiles,
+                                            const std::vector<CropSample>& all) {
+    constexpr int32_t kMinKeptYaw = 60;
+    constexpr float kKept = 2 * kKeptProfileScore, kReplaced = 0;
+    std::vector<const CropSample*> againOf(all.size() == 0 ? 0 : all.back().scene + 1, nullptr);
+    for (const CropSample& sample : all) {
+        if (sample.road == Road::kProfileAgain) againOf[sample.scene] = &sample;
+    }
+    std::vector<ProfileExample> examples;
+    int better = 0;
+    double profileSum = 0, againSum = 0;
+    for (const CropSample* sample : profiles) {
+        const CropSample* again = sample->scene < againOf.size() ? againOf[sample->scene] : nullptr;
+        if (!again) continue;
+        const Shape completed = CompletedProfile(*sample);
+        if (std::abs(ProfileYaw(completed, sample->pose)) < kMinKeptYaw) continue;
+        const float asProfile = ErrorOverFaceHeight(*sample, completed),
+                    asTurned = ErrorOverFaceHeight(*again, again->points);
+        if (std::isnan(asProfile) || std::isnan(asTurned)) continue;
+        profileSum += asProfile, againSum += asTurned;
+        better += asProfile < asTurned;
+        examples.push_back({sample, asProfile < asTurned ? kKept : kReplaced});
+    }
+    std::printf(
+        "  profiles that may stay so: %zu, error %.3f as profiles and %.3f fitted again, %d better as profiles\n",
+        examples.size(), examples.empty() ? 0.0 : profileSum / examples.size(),
+        examples.empty() ? 0.0 : againSum / examples.size(), better);
+    return examples;
 }
 
 // 1024 times the mean error in crop pixels: the scale that the thresholds of the fit go by.
@@ -731,9 +732,35 @@ void CoarseTrainer::TrainScores() {
             addState(nonFaces_[i], PoseCascade(model_.coarse, PoseClass::kFrontal).StartShape(), false, 0);
         },
         4);
+    const std::vector<ProfileExample> profiles = ProfileExamples(Select(false, false, true, false), samples_);
+    const auto profileFeatures = [&](const CropSample& sample, DescriptorBuffer& buffer) {
+        const Shape completed = CompletedProfile(sample);
+        const LandmarkRun outline = VisibleOutline(sample.pose);
+        const auto described = FfdDescribePoints(sample.view(), outline.In(completed),
+                                                 std::span(model_.coarse.binning).subspan(outline.first), buffer);
+        std::vector<int16_t> features(kDescriptorSize * kRegressedCount, 0);
+        std::ranges::copy(described, features.begin() + outline.first * kDescriptorSize);
+        return features;
+    };
+    corpus::ParallelFor(
+        profiles.size(),
+        [&](size_t i) {
+            DescriptorBuffer buffer;
+            const std::vector<int16_t> features = profileFeatures(*profiles[i].sample, buffer);
+            const std::array<float, 1> target = {profiles[i].target};
+            // Profiles are few beside the other fits; each counts several times.
+            for (uint32_t copy = 0; copy < kProfileScoreCopies; ++copy) {
+                second.AddWithoutBias(KeyOf(*profiles[i].sample, 16 + copy), features, target);
+            }
+        },
+        4);
+    // The three are large; each gives its memory back once solved.
     Put(QuantiseRows(first.Solve(kStrengths).all, 8192, 1), model_.coarse.firstScore, "first score");
+    first.Clear();
     Put(QuantiseRows(second.Solve(kStrengths).all, 8192, 1), model_.coarse.secondScore, "second score");
+    second.Clear();
     Put(QuantiseRows(contour.Solve(kStrengths).all, 8192, 1), model_.coarse.contourScore, "contour score");
+    contour.Clear();
 
     // What the scores say of the fits as they stand, and of the non-faces.
     std::vector<float> faces(samples.size()), others(nonFaces_.size());
@@ -755,6 +782,18 @@ void CoarseTrainer::TrainScores() {
     };
     std::printf("  second score: %.0f %% of fits under 2000, %.0f %% of non-faces above 3900\n",
                 share(faces, [](float v) { return v < 2000; }), share(others, [](float v) { return v > 3900; }));
+    int keptRight = 0, replacedRight = 0, kept = 0;
+    for (const ProfileExample& example : profiles) {
+        DescriptorBuffer buffer;
+        const std::vector<int16_t> features = profileFeatures(*example.sample, buffer);
+        const auto weights = std::span<const int16_t>(model_.coarse.secondScore).first(features.size());
+        const bool keeps = (DotProduct(std::span<const int16_t>(features), weights) >> kScoreShift) > kKeptProfileScore;
+        const bool shouldKeep = example.target > 0;
+        kept += shouldKeep;
+        (shouldKeep ? keptRight : replacedRight) += keeps == shouldKeep;
+    }
+    std::printf("  profile score: %d of %d profiles stay so rightly, %d of %zu are fitted again rightly\n", keptRight,
+                kept, replacedRight, profiles.size() - kept);
 }
 
 void CoarseTrainer::TrainConfidences() {

@@ -12,19 +12,13 @@ namespace lmtrain {
 // The orientation table of each point: the one whose descriptor tells the point's error better.
 void ChooseBinning(const std::vector<CropSample*>& samples, std::span<zel::landmarks::Binning> binningOfPoints);
 
-// Each point's own regression, and for the kSearched points that it helps least a search filter in its place.
-// `searchSamples` are those whose fit searches.
-template <int kSearched>
-void TrainRefiners(const std::vector<CropSample*>& samples, const std::vector<CropSample*>& searchSamples,
-                   std::span<const zel::landmarks::Binning> binning,
-                   std::span<const zel::landmarks::OrientationTable> orientations, int32_t maxMove,
-                   zel::landmarks::PointRefiners<kSearched>& refiners);
-
 class CoarseTrainer {
 public:
-    // `nonFaces` are crops of backgrounds, cut as a false detection would be; they teach the scores.
-    CoarseTrainer(Model& model, std::vector<CropSample>& samples, std::vector<CropSample>& nonFaces, uint64_t seed)
-        : model_(model), samples_(samples), nonFaces_(nonFaces), seed_(seed) {}
+    // `nonFaces` are crops of backgrounds, cut as a false detection would be; they teach the scores. `validation`
+    // are stills of faces that no table learns from, which decide whether the tables of single points are kept.
+    CoarseTrainer(Model& model, std::vector<CropSample>& samples, std::vector<CropSample>& nonFaces,
+                  std::vector<CropSample>& validation, uint64_t seed)
+        : model_(model), samples_(samples), nonFaces_(nonFaces), validation_(validation), seed_(seed) {}
 
     void ChooseBinning();
     void TrainCascades();
@@ -38,14 +32,18 @@ public:
 
     // The mean error in crop pixels of points 0-46 of the frontal and turned samples, for the progress lines.
     void Report(const char* after) const;
+    // The same of the validation stills, from the point refiners on.
+    void ReportValidation(const char* after) const;
 
 private:
     std::vector<CropSample*> Select(bool frontal, bool semiProfile, bool profile, bool reduced) const;
     std::vector<const CropSample*> Whole() const;
+    std::vector<CropSample*> Validation() const;
 
     Model& model_;
     std::vector<CropSample>& samples_;
     std::vector<CropSample>& nonFaces_;
+    std::vector<CropSample>& validation_;
     uint64_t seed_;
 };
 

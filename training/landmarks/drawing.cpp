@@ -43,11 +43,12 @@ void DrawFits(const std::filesystem::path& folder, const std::filesystem::path& 
         const photo::Frame frame(picture);
         photo::Engine engine(frame, photo::kCpuStill | ZEL_FLAG_DETECT_ONLY);
         const std::vector<ZelFace> faces = engine.Detect(frame);
+        // The library reduces large faces from rows that start on 16 bytes.
         GreyFrame grey{frame.width(), frame.height()};
-        grey.stride = grey.width;
-        grey.pixels.resize(static_cast<size_t>(grey.width) * grey.height);
+        grey.stride = (grey.width + 15) & ~15;
+        grey.pixels.resize(static_cast<size_t>(grey.stride) * grey.height);
         for (int y = 0; y < grey.height; ++y) {
-            for (int x = 0; x < grey.width; ++x) grey.pixels[static_cast<size_t>(y) * grey.width + x] = frame.Y(x, y);
+            for (int x = 0; x < grey.width; ++x) grey.pixels[static_cast<size_t>(y) * grey.stride + x] = frame.Y(x, y);
         }
         photo::Picture drawn = picture;
         for (const ZelFace& face : faces) {

@@ -1,8 +1,11 @@
 // Trains every table of the landmark model on a corpus and writes the model file.
 #include <omp.h>
+
 #include <CLI/CLI.hpp>
+#include <Eigen/Core>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 
@@ -15,6 +18,9 @@
 #include "landmarks/start_shape.h"
 #include "scenes.h"
 #include "shapes.h"
+
+// OpenBLAS's threads, which the solves of the ridge regressions use, are not OpenMP's.
+extern "C" void openblas_set_num_threads(int threads);
 
 namespace lmtrain {
 namespace {
@@ -36,7 +42,7 @@ struct Options {
     std::filesystem::path drawings;
     int variants = 2;       // Times each face is staged.
     int turnedCopies = 2;   // Turned faces are fewer; each is staged this many times,
-    int profileCopies = 3;  // and each profile this many.
+    int profileCopies = 6;  // and each profile this many.
 };
 
 const auto kStarted = std::chrono::steady_clock::now();
@@ -80,6 +86,18 @@ void SaveModel(const std::filesystem::path& path, const Model& model) {
     Save(path, std::span(&model, 1));
 }
 
+// The file that ships: the model, and the stamp of the trainer that wrote it.
+void SaveStampedModel(const std::filesystem::path& path, const Model& model) {
+    zel::landmarks::ModelStamp stamp{zel::landmarks::ModelStamp::kMagic, {}};
+    constexpr std::string_view kDigest = ZEL_LANDMARK_TRAINER_DIGEST;
+    static_assert(kDigest.size() == stamp.trainerDigest.size());
+    std::ranges::copy(kDigest, stamp.trainerDigest.begin());
+    std::vector<uint8_t> bytes(sizeof(Model) + sizeof(stamp));
+    std::memcpy(bytes.data(), &model, sizeof(Model));
+    std::memcpy(bytes.data() + sizeof(Model), &stamp, sizeof(stamp));
+    Save(path, std::span<const uint8_t>(bytes));
+}
+
 std::vector<Scene> DescribeOnce(const SceneMaker& maker, const std::vector<SceneKey>& keys,
                                 const std::filesystem::path& checkpoint) {
     std::vector<Scene> scenes;
@@ -116,6 +134,7 @@ std::vector<CropSample> CoarseSamples(const Model& model, const SceneMaker& make
             std::vector<Road> roads = {Road::kDetected};
             if (std::abs(scene.yaw) >= 20 && std::abs(scene.yaw) < 60) roads.push_back(Road::kTurned);
             if (std::abs(scene.yaw) >= 27 && std::abs(scene.yaw) < 60) roads.push_back(Road::kTurnedAgain);
+            if (std::abs(scene.input.yaw) >= zel::landmarks::kMinProfileYaw) roads.push_back(Road::kProfileAgain);
             if (std::abs(scene.yaw) < 45 && pick.Chance(0.5f)) roads.push_back(Road::kRefitted);
             if (std::abs(scene.yaw) < 30) {
                 if (pick.Chance(0.5f)) roads.push_back(Road::kTracked);
@@ -123,6 +142,7 @@ std::vector<CropSample> CoarseSamples(const Model& model, const SceneMaker& make
             }
             for (const Road road : roads) {
                 if (std::optional<CropSample> sample = CutCoarse(model, scene, frame, road, pick.Fork())) {
+                    sample->scene = static_cast<uint32_t>(i);
                     perScene[i].push_back(std::move(*sample));
                 }
             }
@@ -166,9 +186,42 @@ std::vector<CropSample> FinerSamples(const Model& model, const SceneMaker& maker
     return samples;
 }
 
-void TrainCoarse(Model& model, const SceneMaker& maker, const std::vector<Scene>& scenes, const Options& options) {
+// The validation stills as the detector gives them to the coarse stage.
+std::vector<CropSample> ValidationSamples(const Model& model, const SceneMaker& maker, const std::vector<Scene>& scenes,
+                                          uint64_t seed) {
+    std::vector<std::optional<CropSample>> found(scenes.size());
+    const corpus::Random random(seed ^ 0x7a1);
+    corpus::ParallelFor(
+        scenes.size(),
+        [&](size_t i) {
+            const Scene& scene = scenes[i];
+            if (scene.key.large || !scene.detected) return;
+            found[i] = CutCoarse(model, scene, maker.Render(scene.key), Road::kDetected, random.Stream(i));
+        },
+        8);
+    std::vector<CropSample> samples;
+    for (auto& sample : found) {
+        if (!sample) continue;
+        sample->key = static_cast<uint32_t>(samples.size());
+        samples.push_back(std::move(*sample));
+    }
+    return samples;
+}
+
+// The faces that decide which tables of single points are kept: the stills staged as the evaluation stages them, and
+// every face staged large for the finer stages.
+struct Validation {
+    SceneMaker maker;
+    std::vector<Scene> scenes;
+    std::vector<Scene> large;
+};
+
+void TrainCoarse(Model& model, const SceneMaker& maker, const std::vector<Scene>& scenes, const Validation& validation,
+                 const Options& options) {
     Say("cutting coarse crops");
     std::vector<CropSample> samples = CoarseSamples(model, maker, scenes, options);
+    std::vector<CropSample> validationSamples =
+        ValidationSamples(model, validation.maker, validation.scenes, options.seed);
     std::vector<Scene> nonFaceScenes;
     {
         std::vector<SceneKey> keys;
@@ -176,9 +229,10 @@ void TrainCoarse(Model& model, const SceneMaker& maker, const std::vector<Scene>
         nonFaceScenes = maker.Describe(keys);
     }
     std::vector<CropSample> nonFaces = CoarseSamples(model, maker, nonFaceScenes, options);
-    std::printf("  %zu face crops, %zu non-face crops\n", samples.size(), nonFaces.size());
+    std::printf("  %zu face crops, %zu non-face crops, %zu validation crops\n", samples.size(), nonFaces.size(),
+                validationSamples.size());
 
-    CoarseTrainer trainer(model, samples, nonFaces, options.seed);
+    CoarseTrainer trainer(model, samples, nonFaces, validationSamples, options.seed);
     Say("binning");
     trainer.ChooseBinning();
     Say("cascades");
@@ -201,6 +255,10 @@ void TrainCoarse(Model& model, const SceneMaker& maker, const std::vector<Scene>
 
 void Run(const Options& options) {
     omp_set_num_threads(options.threads);
+    // OpenBLAS shares a product out among its threads differently for each number of them, and the weights would
+    // follow the thread count. It runs on one; the ridge regressions share their large products out themselves.
+    openblas_set_num_threads(1);
+    Eigen::setNbThreads(1);
     std::filesystem::create_directories(options.checkpoints);
     const std::filesystem::path& folder = options.checkpoints;
 
@@ -213,6 +271,16 @@ void Run(const Options& options) {
     std::printf("  %zu scenes of %zu faces, %td found by the detector\n", scenes.size(), maker.faces().size(),
                 detected);
 
+    Say("staging and detecting the validation faces");
+    Validation validation{SceneMaker(options.corpus, corpus::Split::kVal, options.seed + 1, options.threads), {}};
+    std::vector<SceneKey> valKeys = KeysOf(validation.maker, options.valFaces, 1, 1, 1);
+    const size_t smallCount = valKeys.size();
+    for (size_t i = 0; i < smallCount; i += 3) valKeys.push_back({valKeys[i].face, 0, true});
+    validation.scenes = DescribeOnce(validation.maker, valKeys, folder / "val.bin");
+    std::vector<SceneKey> largeValKeys;
+    for (size_t i = 0; i < smallCount; ++i) largeValKeys.push_back({valKeys[i].face, 0, true});
+    validation.large = DescribeOnce(validation.maker, largeValKeys, folder / "val-large.bin");
+
     auto model = std::make_unique<Model>();
     if (!LoadModel(folder / "model.level1", *model)) {
         Say("start shape and point sets");
@@ -221,7 +289,7 @@ void Run(const Options& options) {
         SaveModel(folder / "model.level1", *model);
     }
     if (!LoadModel(folder / "model.level2", *model)) {
-        TrainCoarse(*model, maker, scenes, options);
+        TrainCoarse(*model, maker, scenes, validation, options);
         SaveModel(folder / "model.level2", *model);
     }
 
@@ -233,20 +301,26 @@ void Run(const Options& options) {
     }
     Say("staging the large faces");
     const std::vector<Scene> large = DescribeOnce(maker, largeKeys, folder / "large.bin");
+    std::vector<Scene> largeValidation;
+    std::ranges::copy_if(validation.large, std::back_inserter(largeValidation),
+                         [](const Scene& scene) { return scene.detected; });
     if (!LoadModel(folder / "model.level3", *model)) {
         Say("medium stage");
         std::vector<CropSample> samples = FinerSamples(*model, maker, large, true);
-        TrainMedium(*model, samples, options.seed);
+        std::vector<CropSample> validationSamples = FinerSamples(*model, validation.maker, largeValidation, true);
+        TrainMedium(*model, samples, validationSamples, options.seed);
         SaveModel(folder / "model.level3", *model);
     }
     if (!LoadModel(folder / "model.level4", *model)) {
         Say("fine stage");
         std::vector<CropSample> samples = FinerSamples(*model, maker, large, false);
-        TrainFine(*model, samples, options.seed);
+        std::vector<CropSample> validationSamples = FinerSamples(*model, validation.maker, largeValidation, false);
+        TrainFine(*model, samples, validationSamples, options.seed);
         SaveModel(folder / "model.level4", *model);
     }
-    SaveModel(options.output, *model);
-    std::printf("wrote %s (%zu bytes)\n", options.output.c_str(), sizeof(Model));
+    SaveStampedModel(options.output, *model);
+    std::printf("wrote %s (%zu bytes), stamped by the trainer %s\n", options.output.c_str(),
+                sizeof(Model) + sizeof(zel::landmarks::ModelStamp), ZEL_LANDMARK_TRAINER_DIGEST);
     if (!options.drawings.empty()) {
         Say("drawing the fits");
         DrawFits(options.portraits, options.drawings, *model, zel::landmarks::EmbeddedModel());
@@ -254,13 +328,8 @@ void Run(const Options& options) {
     }
 
     Say("evaluating on val");
-    const SceneMaker valMaker(options.corpus, corpus::Split::kVal, options.seed + 1, options.threads);
-    std::vector<SceneKey> valKeys = KeysOf(valMaker, options.valFaces, 1, 1, 1);
-    const size_t smallCount = valKeys.size();
-    for (size_t i = 0; i < smallCount; i += 3) valKeys.push_back({valKeys[i].face, 0, true});
-    const std::vector<Scene> valScenes = DescribeOnce(valMaker, valKeys, folder / "val.bin");
-    Evaluate(*model, valScenes, valMaker, "trained model");
-    Evaluate(zel::landmarks::EmbeddedModel(), valScenes, valMaker, "shipped model");
+    Evaluate(*model, validation.scenes, validation.maker, "trained model");
+    Evaluate(zel::landmarks::EmbeddedModel(), validation.scenes, validation.maker, "shipped model");
     Say("done");
 }
 

@@ -16,7 +16,7 @@ using RowMatrix = Eigen::Matrix<float, Eigen::Dynamic, Eigen::Dynamic, Eigen::Ro
 }  // namespace
 }  // namespace lmtrain
 
-// OpenBLAS's LAPACK: its Cholesky factorisation runs on all threads, Eigen's on one.
+// OpenBLAS's LAPACK: its blocked Cholesky factorisation is faster than Eigen's.
 extern "C" {
 void dpotrf_(const char* triangle, const int* order, double* matrix, const int* stride, int* info);
 void dpotrs_(const char* triangle, const int* order, const int* columns, const double* matrix, const int* stride,
@@ -46,15 +46,29 @@ private:
     Eigen::MatrixXd factor_;
 };
 
+// aᵀ b in single precision, summed in double. Each block of columns of b is one product on one thread, whose sums
+// run in the same order whatever the number of threads, so that the weights do not depend on it.
+Eigen::MatrixXd ProductOfTransposed(const RowMatrix& a, const RowMatrix& b) {
+    constexpr Eigen::Index kBlock = 128;
+    Eigen::MatrixXf product(a.cols(), b.cols());
+    const Eigen::Index blocks = (b.cols() + kBlock - 1) / kBlock;
+#pragma omp parallel for schedule(dynamic)
+    for (Eigen::Index block = 0; block < blocks; ++block) {
+        const Eigen::Index first = block * kBlock, width = std::min(kBlock, b.cols() - first);
+        product.middleCols(first, width).noalias() = a.transpose() * b.middleCols(first, width);
+    }
+    return product.cast<double>();
+}
+
 }  // namespace
 
 template <typename Value>
 void Ridge::Append(uint64_t key, std::span<const Value> features, std::span<const float> targets,
-                   std::span<const float> weights) {
+                   std::span<const float> weights, bool biased) {
     const std::scoped_lock guard(lock_);
     keys_.push_back(key);
     for (const Value value : features) x_.push_back(static_cast<float>(value));
-    if (bias_) x_.push_back(1);
+    if (bias_) x_.push_back(biased ? 1 : 0);
     y_.insert(y_.end(), targets.begin(), targets.end());
     if (weights.empty()) {
         w_.insert(w_.end(), outputs_, 1.0f);
@@ -74,28 +88,37 @@ void Ridge::Add(uint64_t key, std::span<const float> features, std::span<const f
     Append(key, features, targets, weights);
 }
 
+void Ridge::Clear() {
+    keys_ = {};
+    x_ = {};
+    y_ = {};
+    w_ = {};
+}
+
+void Ridge::AddWithoutBias(uint64_t key, std::span<const int16_t> features, std::span<const float> targets) {
+    Append(key, features, targets, {}, false);
+}
+
 Solutions Ridge::Solve(std::span<const double> strengths, bool folded) const {
     const int columns = features_ + (bias_ ? 1 : 0);
     const auto rows = static_cast<Eigen::Index>(keys_.size());
     std::vector<Eigen::Index> order(rows);
     std::iota(order.begin(), order.end(), 0);
     std::ranges::sort(order, [&](Eigen::Index a, Eigen::Index b) { return keys_[a] < keys_[b]; });
-    const Eigen::Map<const RowMatrix> unsortedX(x_.data(), rows, columns);
-    const Eigen::Map<const RowMatrix> unsortedY(y_.data(), rows, outputs_);
-    const Eigen::Map<const RowMatrix> unsortedW(w_.data(), rows, outputs_);
-    const RowMatrix x = unsortedX(order, Eigen::all);
-    const RowMatrix y = unsortedY(order, Eigen::all);
-    const RowMatrix w = unsortedW(order, Eigen::all);
+    // The examples stay where they were added; each fold lists its own in the order of their keys.
+    const Eigen::Map<const RowMatrix> x(x_.data(), rows, columns);
+    const Eigen::Map<const RowMatrix> y(y_.data(), rows, outputs_);
+    const Eigen::Map<const RowMatrix> w(w_.data(), rows, outputs_);
 
     // The moments of each fold; a solution without a fold takes the sum of the others.
     std::array<std::vector<Eigen::Index>, kFolds> members;
-    for (Eigen::Index i = 0; i < rows; ++i) members[keys_[order[i]] % kFolds].push_back(i);
+    for (Eigen::Index i = 0; i < rows; ++i) members[keys_[order[i]] % kFolds].push_back(order[i]);
     std::array<Eigen::MatrixXd, kFolds> grams, moments;
     for (int fold = 0; fold < kFolds; ++fold) {
         const RowMatrix part = x(members[fold], Eigen::all);
-        grams[fold] = (part.transpose() * part).cast<double>();
+        grams[fold] = ProductOfTransposed(part, part);
         const RowMatrix targets = w(members[fold], Eigen::all).cwiseProduct(y(members[fold], Eigen::all));
-        moments[fold] = (part.transpose() * targets).cast<double>();
+        moments[fold] = ProductOfTransposed(part, targets);
     }
     const auto sumWithout = [&](const std::array<Eigen::MatrixXd, kFolds>& parts, int left) {
         Eigen::MatrixXd sum = Eigen::MatrixXd::Zero(parts[0].rows(), parts[0].cols());
@@ -142,7 +165,7 @@ Solutions Ridge::Solve(std::span<const double> strengths, bool folded) const {
         const RowMatrix unknown = RowMatrix::Ones(wUsed.rows(), wUsed.cols()) - wUsed;
         for (int round = 0; round < kImputationRounds; ++round) {
             const RowMatrix targets = known + unknown.cwiseProduct(xUsed * solution.cast<float>());
-            solution = factor.solve((xUsed.transpose() * targets).cast<double>());
+            solution = factor.solve(ProductOfTransposed(xUsed, targets));
         }
         return solution;
     };

@@ -32,8 +32,12 @@ public:
              std::span<const float> weights = {});
     void Add(uint64_t key, std::span<const float> features, std::span<const float> targets,
              std::span<const float> weights = {});
+    // An example that the bias does not reach: the library leaves the bias out where it uses the weights so.
+    void AddWithoutBias(uint64_t key, std::span<const int16_t> features, std::span<const float> targets);
 
     size_t size() const { return keys_.size(); }
+    // Gives back the examples' memory.
+    void Clear();
 
     // A strength is relative to the mean square of the features; of several, the one that predicts the first fold
     // best from the others is taken. An example's fold is its key modulo kFolds.
@@ -43,7 +47,7 @@ public:
 private:
     template <typename Value>
     void Append(uint64_t key, std::span<const Value> features, std::span<const float> targets,
-                std::span<const float> weights);
+                std::span<const float> weights, bool biased = true);
 
     int features_, outputs_;
     bool bias_;

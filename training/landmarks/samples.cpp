@@ -64,6 +64,20 @@ std::optional<CropSample> CutCoarse(const Model& model, const Scene& scene, cons
             record.yaw = static_cast<int32_t>(scene.yaw);
             work.pose = SemiProfileClass(record.yaw);
             FfdInitShapeSemiProfile(record, model.coarse, false);
+        } else if (road == Road::kProfileAgain) {
+            if (view != View::kProfile) return std::nullopt;
+            // The turned start keeps the detector's side. A profile fit that its confidences trust gives the square
+            // of its points, others leave the rectangle; here half of them are trusted.
+            if (random.Chance(0.5f)) {
+                const float spread = 0.04f * scene.frontalEyeDistance * 1024;
+                FfdWorkState& work = *record.work;
+                for (int i = 0; i < kFfdPointCount; ++i) {
+                    work.points[i] = scene.truth[i] + Point{static_cast<int32_t>(random.Normal(spread)),
+                                                            static_cast<int32_t>(random.Normal(spread))};
+                }
+                std::fill(work.confidences.begin(), work.confidences.end(), 70);
+            }
+            FfdInitShapeSemiProfile(record, model.coarse, false);
         } else if (road == Road::kTurned) {
             if (view != View::kFrontal) return std::nullopt;
             // The first fit's yaw decides the side; its points, which are not trusted, do not place the start.
@@ -93,7 +107,9 @@ std::optional<CropSample> CutCoarse(const Model& model, const Scene& scene, cons
         }
     }
     const PoseCascade cascade(model.coarse, record.work->pose);
-    return Cut(scene, frame, record, kCoarseCrop, cascade.AlignmentSet(), tracking);
+    std::optional<CropSample> sample = Cut(scene, frame, record, kCoarseCrop, cascade.AlignmentSet(), tracking);
+    if (sample) sample->road = road;
+    return sample;
 }
 
 std::optional<CropSample> CutFiner(const Model& model, const Scene& scene, const GreyFrame& frame,

@@ -16,22 +16,26 @@ using zel::landmarks::GreyView;
 using zel::landmarks::Model;
 using zel::landmarks::PoseClass;
 
-// The weight in a loss of an outline point of a face cut tightly from its photograph, whose outline may lie along
-// the photograph's border.
-inline constexpr float kTightOutlineWeight = 0.6f;
+// The weight in a loss of an outline point of a face cut tightly from its photograph. The staging hides the
+// photograph's border in soft, varied edges, and the points beyond it are left out, so those inside it count fully:
+// a smaller weight cost the outline more than the border taught it.
+inline constexpr float kTightOutlineWeight = 1.0f;
 
 // How the engine reaches a face's coarse stage.
 enum class Road {
-    kDetected,     // A still picture, from the detector's rectangle and eyes.
-    kRefitted,     // A still picture fitted again from the eyes and mouth of its first fit.
-    kTracked,      // The first video frame of a face.
-    kReduced,      // The same with the reduced point set.
-    kTurned,       // A still picture whose first, frontal fit found the face turned, fitted again as turned.
-    kTurnedAgain,  // A turned still fitted a second time, from the square of its first fit.
+    kDetected,      // A still picture, from the detector's rectangle and eyes.
+    kRefitted,      // A still picture fitted again from the eyes and mouth of its first fit.
+    kTracked,       // The first video frame of a face.
+    kReduced,       // The same with the reduced point set.
+    kTurned,        // A still picture whose first, frontal fit found the face turned, fitted again as turned.
+    kTurnedAgain,   // A turned still fitted a second time, from the square of its first fit.
+    kProfileAgain,  // A still that the detector took for a profile, fitted again as turned after its profile fit.
 };
 
 struct CropSample {
-    uint32_t key = 0;  // Its number among the samples; decides its fold.
+    uint32_t key = 0;    // Its number among the samples; decides its fold.
+    uint32_t scene = 0;  // Which scene it was cut from.
+    Road road = Road::kDetected;
     std::vector<uint8_t> pixels;
     int32_t width = 0;
     PoseClass pose = PoseClass::kFrontal;

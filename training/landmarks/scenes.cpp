@@ -43,7 +43,9 @@ corpus::Placement PlaceFace(corpus::Random& random, bool large) {
         placement.turn = random.Within(45);
     } else {
         static constexpr float kQuarterTurns[] = {90, -90, 180};
-        placement.turn = kQuarterTurns[random.Below(3)] + random.Normal(8);
+        // Faces on their side or upside down are turned upright by quarter turns; what the turn leaves, the fit
+        // must take, at any angle.
+        placement.turn = kQuarterTurns[random.Below(3)] + random.Normal(15);
     }
     return placement;
 }
