@@ -187,7 +187,7 @@ Accuracy Evaluate(const Model& model, const std::vector<Scene>& scenes, const Sc
             switched.count, switched.mean(), switchedFinal.mean());
     }
     // Turned faces by what the detector said of them: frontal, turned or not found at all.
-    for (const auto [least, most] : {std::pair{20.0f, 55.0f}, {55.0f, 180.0f}}) {
+    for (const auto& [least, most] : {std::pair{20.0f, 55.0f}, {55.0f, 180.0f}}) {
         Tally byDetectorYaw[3];
         for (size_t i = 0; i < scenes.size(); ++i) {
             const float yaw = std::abs(scenes[i].yaw);

@@ -158,6 +158,17 @@ std::vector<CropSample> CoarseSamples(const Model& model, const SceneMaker& make
     return samples;
 }
 
+// The samples that were cut, keyed by their place among them.
+std::vector<CropSample> Gathered(std::vector<std::optional<CropSample>>& found) {
+    std::vector<CropSample> samples;
+    for (auto& sample : found) {
+        if (!sample) continue;
+        sample->key = static_cast<uint32_t>(samples.size());
+        samples.push_back(std::move(*sample));
+    }
+    return samples;
+}
+
 // The finer stages learn from what the stages before them leave of large faces.
 std::vector<CropSample> FinerSamples(const Model& model, const SceneMaker& maker, const std::vector<Scene>& scenes,
                                      bool medium) {
@@ -177,13 +188,7 @@ std::vector<CropSample> FinerSamples(const Model& model, const SceneMaker& maker
             found[i] = CutFiner(model, scene, frame, record, medium);
         },
         4);
-    std::vector<CropSample> samples;
-    for (auto& sample : found) {
-        if (!sample) continue;
-        sample->key = static_cast<uint32_t>(samples.size());
-        samples.push_back(std::move(*sample));
-    }
-    return samples;
+    return Gathered(found);
 }
 
 // The validation stills as the detector gives them to the coarse stage.
@@ -199,13 +204,7 @@ std::vector<CropSample> ValidationSamples(const Model& model, const SceneMaker& 
             found[i] = CutCoarse(model, scene, maker.Render(scene.key), Road::kDetected, random.Stream(i));
         },
         8);
-    std::vector<CropSample> samples;
-    for (auto& sample : found) {
-        if (!sample) continue;
-        sample->key = static_cast<uint32_t>(samples.size());
-        samples.push_back(std::move(*sample));
-    }
-    return samples;
+    return Gathered(found);
 }
 
 // The faces that decide which tables of single points are kept: the stills staged as the evaluation stages them, and

@@ -33,6 +33,17 @@ std::optional<CropSample> Cut(const Scene& scene, const GreyFrame& frame, FfdFac
     return sample;
 }
 
+// Places the first `count` points about their labelled places, `spread` apart (Q10 crop pixels), with one confidence
+// for all, as a first fit that erred a little leaves them.
+void ScatterAboutTheTruth(FfdWorkState& work, const Scene& scene, int count, float spread, int32_t confidence,
+                          corpus::Random& random) {
+    for (int i = 0; i < count; ++i) {
+        work.points[i] = scene.truth[i] + Point{static_cast<int32_t>(random.Normal(spread)),
+                                                static_cast<int32_t>(random.Normal(spread))};
+    }
+    std::fill(work.confidences.begin(), work.confidences.end(), confidence);
+}
+
 }  // namespace
 
 float CropSample::WeightOf(int point) const {
@@ -54,15 +65,10 @@ std::optional<CropSample> CutCoarse(const Model& model, const Scene& scene, cons
         if (road == Road::kTurnedAgain) {
             // The first turned fit cleared the eyes; a confident fit gives the square of its points.
             const float spread = 0.03f * scene.eyeDistance * 1024;
-            FfdWorkState& work = *record.work;
-            for (int i = 0; i < kFfdPointCount; ++i) {
-                work.points[i] = scene.truth[i] + Point{static_cast<int32_t>(random.Normal(spread)),
-                                                        static_cast<int32_t>(random.Normal(spread))};
-            }
-            std::fill(work.confidences.begin(), work.confidences.end(), 70);
+            ScatterAboutTheTruth(*record.work, scene, kFfdPointCount, spread, 70, random);
             record.input.eye1 = record.input.eye2 = {};
             record.yaw = static_cast<int32_t>(scene.yaw);
-            work.pose = SemiProfileClass(record.yaw);
+            record.work->pose = SemiProfileClass(record.yaw);
             FfdInitShapeSemiProfile(record, model.coarse, false);
         } else if (road == Road::kProfileAgain) {
             if (view != View::kProfile) return std::nullopt;
@@ -70,12 +76,7 @@ std::optional<CropSample> CutCoarse(const Model& model, const Scene& scene, cons
             // of its points, others leave the rectangle; here half of them are trusted.
             if (random.Chance(0.5f)) {
                 const float spread = 0.04f * scene.frontalEyeDistance * 1024;
-                FfdWorkState& work = *record.work;
-                for (int i = 0; i < kFfdPointCount; ++i) {
-                    work.points[i] = scene.truth[i] + Point{static_cast<int32_t>(random.Normal(spread)),
-                                                            static_cast<int32_t>(random.Normal(spread))};
-                }
-                std::fill(work.confidences.begin(), work.confidences.end(), 70);
+                ScatterAboutTheTruth(*record.work, scene, kFfdPointCount, spread, 70, random);
             }
             FfdInitShapeSemiProfile(record, model.coarse, false);
         } else if (road == Road::kTurned) {
@@ -95,12 +96,7 @@ std::optional<CropSample> CutCoarse(const Model& model, const Scene& scene, cons
             // After a frontal or a turned first fit, whichever the detector's yaw led to.
             // As if the first fit had erred by a few per cent of the eye distance.
             const float spread = 0.03f * scene.eyeDistance * 1024;
-            FfdWorkState& work = *record.work;
-            for (int i = 0; i < kRegressedCount; ++i) {
-                work.points[i] = scene.truth[i] + Point{static_cast<int32_t>(random.Normal(spread)),
-                                                        static_cast<int32_t>(random.Normal(spread))};
-            }
-            std::fill(work.confidences.begin(), work.confidences.end(), 90);
+            ScatterAboutTheTruth(*record.work, scene, kRegressedCount, spread, 90, random);
             record.input.yaw = static_cast<int32_t>(scene.yaw);
             record.input.pitch = static_cast<int32_t>(scene.pitch);
             FfdReinitFromFit(record, model.start);
