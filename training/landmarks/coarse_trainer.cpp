@@ -203,6 +203,11 @@ void TrainCascade(Model& model, const std::vector<CropSample*>& samples,
     const auto takesGlobalStep = [](const CropSample& sample) {
         return !(sample.pose == PoseClass::kFrontal && sample.tracking);
     };
+    // A tracked turned face that fitted well on the frame before goes on from its global step to the second step.
+    // Its first frame counts as well fitted, and the frames after nearly always are.
+    const auto takesStep = [](const CropSample& sample, int step) {
+        return step > 0 || !(sample.tracking && (IsSemiProfile(sample.pose) || IsProfile(sample.pose)));
+    };
 
     Ridge global(kFeatures, kGlobalStepRows);
     ForEach(samples, [&](CropSample& sample) {
@@ -228,6 +233,7 @@ void TrainCascade(Model& model, const std::vector<CropSample*>& samples,
     for (int step = 0; step < kCascadeSteps; ++step) {
         Ridge ridge(kFeatures, 2 * kPoints);
         ForEach(samples, [&](CropSample& sample) {
+            if (!takesStep(sample, step)) return;
             const PoseCascade pose(model.coarse, sample.pose);
             const auto [truth, known] = InCascadeNumbering(sample);
             const ClassPoints points = pose.Gather(sample.points);
@@ -248,6 +254,7 @@ void TrainCascade(Model& model, const std::vector<CropSample*>& samples,
             model, solutions, std::ldexp(1.0, first.stepShift(step) - 10), 1,
             [&](Model& into) { return std::span<int16_t>(cascadeOf(into).steps[step]); }, name);
         ForEach(samples, [&](CropSample& sample) {
+            if (!takesStep(sample, step)) return;
             const PoseCascade pose(FoldOf(folds, sample).coarse, sample.pose);
             DescriptorBuffer buffer;
             pose.MoveJointly(step, sample.points, pose.Describe(sample.view(), sample.points, buffer));
@@ -687,7 +694,37 @@ std::vector<ProfileExample> ProfileExamples(const std::vector<CropSample*>& prof
     return examples;
 }
 
-// 1024 times the mean error in crop pixels: the scale that the thresholds of the fit go by.
+// What a score should say of a face's points: their mean distance from the labels along x and along y, in 1/1024
+// crop pixels, as the library's other tests of motion and of error measure.
+float ScoreOf(const CropSample& sample, const Shape& points, LandmarkRun run) {
+    return std::min(1024 * MeanCoordinateError(sample, points, run), kMaxFaceScore);
+}
+
+// A score learnt from fits both good and bad, and from non-faces, overstates the error of the fits that the cascade
+// makes, which are the ones that the library's thresholds judge. Its bias is set so that, over those fits, it gives
+// their mean error; its slope, which ranks the fits of one face, stays.
+template <size_t kSize>
+void CentreOnTheFits(const std::vector<CropSample*>& samples, LandmarkRun run, std::span<const Binning> binning,
+                     std::array<int16_t, kSize>& weights, const char* name) {
+    std::vector<double> residuals(samples.size());
+    corpus::ParallelFor(samples.size(), [&](size_t i) {
+        const CropSample& sample = *samples[i];
+        DescriptorBuffer buffer;
+        const auto described = FfdDescribePoints(sample.view(), run.In(sample.points), binning, buffer);
+        const double target = ScoreOf(sample, sample.points, run);
+        residuals[i] = target - FitScore(described, weights);
+    });
+    double sum = 0;
+    for (const double residual : residuals) sum += residual;  // In order: the same sum on any number of threads.
+    const double shift = samples.empty() ? 0 : sum / static_cast<double>(samples.size());
+    int16_t& bias = weights.back();
+    const auto before = bias;
+    const long centred = std::lround(bias + shift);
+    if (centred < INT16_MIN || centred > INT16_MAX) throw std::runtime_error(std::string(name) + ": bias out of range");
+    bias = static_cast<int16_t>(centred);
+    std::printf("  %s: bias %d -> %d, centred on %zu fits\n", name, before, bias, samples.size());
+}
+
 void CoarseTrainer::TrainScores() {
     Ridge first(kDescriptorSize * kInnerCount, 1), second(kDescriptorSize * kRegressedCount, 1),
         contour(kDescriptorSize * kOutline.count, 1);
@@ -696,8 +733,7 @@ void CoarseTrainer::TrainScores() {
         const uint64_t key = KeyOf(sample, copy + (isFace ? 0 : 8));
         DescriptorBuffer buffer;
         const auto targetOf = [&](LandmarkRun run) {
-            const std::array<float, 1> target = {isFace ? std::min(1024 * MeanError(sample, points, run), kMaxFaceScore)
-                                                        : kNonFaceScore};
+            const std::array<float, 1> target = {isFace ? ScoreOf(sample, points, run) : kNonFaceScore};
             return target;
         };
         const auto all = FfdDescribePoints(sample.view(), kRegressed.In(points), model_.coarse.binning, buffer);
@@ -761,6 +797,9 @@ void CoarseTrainer::TrainScores() {
     second.Clear();
     Put(QuantiseRows(contour.Solve(kStrengths).all, 8192, 1), model_.coarse.contourScore, "contour score");
     contour.Clear();
+    CentreOnTheFits(samples, kInner, model_.coarse.binning, model_.coarse.firstScore, "first score");
+    CentreOnTheFits(samples, kRegressed, model_.coarse.binning, model_.coarse.secondScore, "second score");
+    CentreOnTheFits(samples, kOutline, {}, model_.coarse.contourScore, "contour score");
 
     // What the scores say of the fits as they stand, and of the non-faces.
     std::vector<float> faces(samples.size()), others(nonFaces_.size());

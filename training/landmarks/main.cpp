@@ -35,7 +35,7 @@ struct Options {
     uint64_t seed = 1;
     int threads = 8;
     size_t faces = 0;  // 0: all.
-    size_t largeFaces = 4000;
+    size_t largeFaces = 8000;
     size_t nonFaces = 2000;
     size_t valFaces = 0;
     std::filesystem::path portraits;  // With `drawings`: draws the fits of the trained and the shipped model.
@@ -135,7 +135,9 @@ std::vector<CropSample> CoarseSamples(const Model& model, const SceneMaker& make
             if (std::abs(scene.yaw) >= 20 && std::abs(scene.yaw) < 60) roads.push_back(Road::kTurned);
             if (std::abs(scene.yaw) >= 27 && std::abs(scene.yaw) < 60) roads.push_back(Road::kTurnedAgain);
             if (std::abs(scene.input.yaw) >= zel::landmarks::kMinProfileYaw) roads.push_back(Road::kProfileAgain);
-            if (std::abs(scene.yaw) < 45 && pick.Chance(0.5f)) roads.push_back(Road::kRefitted);
+            // These two start from the labels, which a background has none of.
+            if (!scene.key.nonFace && std::abs(scene.yaw) < 45 && pick.Chance(0.5f)) roads.push_back(Road::kRefitted);
+            if (!scene.key.nonFace && std::abs(scene.yaw) < 45) roads.push_back(Road::kFollowed);
             if (std::abs(scene.yaw) < 30) {
                 if (pick.Chance(0.5f)) roads.push_back(Road::kTracked);
                 if (pick.Chance(0.15f)) roads.push_back(Road::kReduced);

@@ -57,11 +57,12 @@ std::optional<CropSample> CutCoarse(const Model& model, const Scene& scene, cons
     FfdFaceRecord record{.input = scene.input};
     record.yaw = scene.input.yaw;
     record.work = std::move(*zel::New<FfdWorkState>(zel::MallocAllocator()));
-    const bool tracking = road == Road::kTracked || road == Road::kReduced;
+    const bool tracking = road == Road::kTracked || road == Road::kFollowed || road == Road::kReduced;
     if (road == Road::kReduced) {
         (void)FfdInitShape(record, model.start, true);
     } else {
         const View view = FfdChoosePoseClass(record, tracking);
+        if (road == Road::kFollowed && view == View::kProfile) return std::nullopt;
         if (road == Road::kTurnedAgain) {
             // The first turned fit cleared the eyes; a confident fit gives the square of its points.
             const float spread = 0.03f * scene.eyeDistance * 1024;
@@ -91,6 +92,15 @@ std::optional<CropSample> CutCoarse(const Model& model, const Scene& scene, cons
             FfdInitShapeSemiProfile(record, model.coarse, false);
         } else {
             FfdInitShapeProfile(record, model.coarse);
+        }
+        if (road == Road::kFollowed) {
+            // The frame before left its fit a little off, the whole of it a little aside and each point on its own.
+            // (Moves as large as a quick pan's made the fits of a face held still shake more.)
+            const float spread = 0.03f * scene.eyeDistance * 1024, aside = 0.02f * scene.eyeDistance * 1024;
+            ScatterAboutTheTruth(*record.work, scene, kFfdPointCount, spread, 90, random);
+            const Point moved = {static_cast<int32_t>(random.Normal(aside)),
+                                 static_cast<int32_t>(random.Normal(aside))};
+            for (Point& point : record.work->points) point = point + moved;
         }
         if (road == Road::kRefitted) {
             // After a frontal or a turned first fit, whichever the detector's yaw led to.
@@ -136,6 +146,17 @@ float MeanError(const CropSample& sample, const Shape& points, zel::LandmarkRun 
     for (int i = run.first; i < run.first + run.count; ++i) {
         if (!sample.known[i]) continue;
         sum += std::hypot(points[i].x - sample.truth[i].x, points[i].y - sample.truth[i].y) / 1024.0;
+        ++count;
+    }
+    return count == 0 ? 0 : static_cast<float>(sum / count);
+}
+
+float MeanCoordinateError(const CropSample& sample, const Shape& points, zel::LandmarkRun run) {
+    double sum = 0;
+    int count = 0;
+    for (int i = run.first; i < run.first + run.count; ++i) {
+        if (!sample.known[i]) continue;
+        sum += (std::abs(points[i].x - sample.truth[i].x) + std::abs(points[i].y - sample.truth[i].y)) / 2048.0;
         ++count;
     }
     return count == 0 ? 0 : static_cast<float>(sum / count);

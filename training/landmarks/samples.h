@@ -26,6 +26,7 @@ enum class Road {
     kDetected,      // A still picture, from the detector's rectangle and eyes.
     kRefitted,      // A still picture fitted again from the eyes and mouth of its first fit.
     kTracked,       // The first video frame of a face.
+    kFollowed,      // A later video frame, cut about the points fitted on the frame before.
     kReduced,       // The same with the reduced point set.
     kTurned,        // A still picture whose first, frontal fit found the face turned, fitted again as turned.
     kTurnedAgain,   // A turned still fitted a second time, from the square of its first fit.
@@ -66,5 +67,7 @@ PointMask InMirrorNumbering(const PointMask& mask);
 
 // Mean error in crop pixels of the known points of a run.
 float MeanError(const CropSample& sample, const Shape& points, zel::LandmarkRun run);
+// The mean of |dx| and |dy| of the same points, in crop pixels.
+float MeanCoordinateError(const CropSample& sample, const Shape& points, zel::LandmarkRun run);
 
 }  // namespace lmtrain

@@ -23,14 +23,18 @@ using corpus::GrowToWholeFace;
 constexpr float kFinestQuality = 0.04f;  // The corpus's advice for fine landmark work.
 constexpr int kBackgroundCount = 240;    // Kept decoded; enough variety for the staging.
 constexpr float kRadiansPerDegree = std::numbers::pi_v<float> / 180;
+// A phone's sensor in fair light, in steps of luma: each training picture takes a deviation up to this.
+constexpr float kMostSensorNoise = 3;
+constexpr size_t kNoiseTableSize = size_t{1} << 16;  // Rows read it from random places.
 
 int32_t ToQ10(float value) {
     return static_cast<int32_t>(std::lround(value * 1024));
 }
 
-// Every size the engine sees, and for the finer stages faces so large that their eyes lie 60 to 200 pixels apart.
+// Every size the engine sees, and for the finer stages every face whose crops of 192 or 320 need no enlarging, or
+// nearly so: their eyes lie 35 to 210 pixels apart. The smallest reach the crop of 192 only.
 corpus::Placement PlaceFace(corpus::Random& random, bool large) {
-    const float side = large ? random.Uniform(230, 420) : random.Uniform(90, 300);
+    const float side = large ? random.Uniform(130, 420) : random.Uniform(90, 300);
     const float reach = 0.5f * side;
     const auto within = [&](float extent) {
         return extent > 2 * reach ? random.Uniform(reach, extent - reach) : extent / 2;
@@ -87,6 +91,11 @@ struct SceneMaker::Staged {
 
 SceneMaker::SceneMaker(const std::filesystem::path& corpus, corpus::Split split, uint64_t seed, int threads)
     : faces_(corpus::ReadFaces(corpus, split)), random_(seed), threads_(threads) {
+    if (split == corpus::Split::kTrain) {
+        corpus::Random draw = random_.Stream(2);
+        noise_.resize(kNoiseTableSize);
+        for (float& value : noise_) value = draw.Normal(1);
+    }
     std::erase_if(faces_, [](const corpus::Face& face) { return !IsTrainable(face); });
     std::vector<std::filesystem::path> files = corpus::ListBackgrounds(corpus, split);
     corpus::Random pick = random_.Stream(1);
@@ -167,6 +176,18 @@ GreyFrame SceneMaker::Render(const SceneKey& key) const {
     grey.pixels.resize(static_cast<size_t>(grey.stride) * grey.height + 16);
     for (int y = 0; y < grey.height; ++y) {
         for (int x = 0; x < grey.width; ++x) grey.pixels[static_cast<size_t>(y) * grey.stride + x] = frame.Y(x, y);
+    }
+    if (!noise_.empty()) {
+        corpus::Random random = random_.Stream(key.face).Stream(key.variant + (key.large ? 1000 : 0) + 7000);
+        const float deviation = random.Uniform(0, kMostSensorNoise);
+        for (int y = 0; y < grey.height; ++y) {
+            uint8_t* row = grey.pixels.data() + static_cast<size_t>(y) * grey.stride;
+            const size_t start = random.Below(kNoiseTableSize);
+            for (int x = 0; x < grey.width; ++x) {
+                const float value = row[x] + deviation * noise_[(start + x) % kNoiseTableSize];
+                row[x] = static_cast<uint8_t>(std::clamp(std::lround(value), 0l, 255l));
+            }
+        }
     }
     return grey;
 }

@@ -59,7 +59,8 @@ public:
 
     // Stages every key and runs the detector; scenes with no face at all are dropped.
     std::vector<Scene> Describe(const std::vector<SceneKey>& keys) const;
-    // The picture of a scene made before.
+    // The picture of a scene made before. Training pictures carry a camera's noise, of a strength of their own; the
+    // detector saw the scene without it.
     GreyFrame Render(const SceneKey& key) const;
 
 private:
@@ -70,6 +71,7 @@ private:
     std::vector<photo::Picture> backgrounds_;
     corpus::Random random_;
     int threads_;
+    std::vector<float> noise_;  // Normal deviates of 1, drawn once; empty for pictures that stay clean.
 };
 
 // Faces whose labels are fine enough to learn from.
