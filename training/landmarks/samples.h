@@ -27,7 +27,7 @@ enum class Road {
     kRefitted,      // A still picture fitted again from the eyes and mouth of its first fit.
     kTracked,       // The first video frame of a face.
     kFollowed,      // A later video frame, cut about the points fitted on the frame before.
-    kReduced,       // The same with the reduced point set.
+    kReduced,       // The first video frame of a face, with the reduced point set.
     kTurned,        // A still picture whose first, frontal fit found the face turned, fitted again as turned.
     kTurnedAgain,   // A turned still fitted a second time, from the square of its first fit.
     kProfileAgain,  // A still that the detector took for a profile, fitted again as turned after its profile fit.
