@@ -110,9 +110,13 @@ void glDeleteShader(GLuint shader) {
 }
 
 // Mesa and the LLVM beneath llvmpipe are not built with ThreadSanitizer, which therefore misses their
-// synchronisation.
+// synchronisation: Mesa's EGL, for one, guards its list of displays with a futex of its own, so two engines that open
+// the display at once look to the sanitizer like a race on it.
 const char* __tsan_default_suppressions() {
-    return "race:swrast_dri.so\nmutex:swrast_dri.so\nrace:libLLVM-15.so\nmutex:libLLVM-15.so\n";
+    return "race:swrast_dri.so\nmutex:swrast_dri.so\n"
+           "race:libEGL_mesa.so\nmutex:libEGL_mesa.so\n"
+           "race:libglapi.so\nmutex:libglapi.so\n"
+           "race:libLLVM-15.so\nmutex:libLLVM-15.so\n";
 }
 
 }  // extern "C"
