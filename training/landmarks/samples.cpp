@@ -33,7 +33,7 @@ std::optional<CropSample> Cut(const Scene& scene, const GreyFrame& frame, FfdFac
     return sample;
 }
 
-// Places the first `count` points about their labelled places, `spread` apart (Q10 crop pixels), with one confidence
+// Places the first `count` points about their labelled places, `spread` apart (Q10 image pixels), with one confidence
 // for all, as a first fit that erred a little leaves them.
 void ScatterAboutTheTruth(FfdWorkState& work, const Scene& scene, int count, float spread, int32_t confidence,
                           corpus::Random& random) {
