@@ -50,17 +50,31 @@ function(zel_embed name function file)
     target_sources(${name}_objects PRIVATE ${source})
 endfunction()
 
-# zel_landmark_trainer_digest(<target>)
+# zel_trainer_digest(<target> DETECTOR|LANDMARK|CLASSIFIER)
 #
-# Gives `target` ZEL_LANDMARK_TRAINER_DIGEST, the SHA-256 in hex of every source of the landmark trainer (its own and
-# the corpus code) by name and content. The trainer records it in the model file that it writes; the landmark tests
-# hold the shipped file to it, so that a model that the tree's trainer did not write is noticed. It also gives
-# ZEL_LANDMARK_MODEL_DIGEST, the SHA-256 of the shipped file itself.
-function(zel_landmark_trainer_digest target)
+# Gives `target` ZEL_<model>_TRAINER_DIGEST, the SHA-256 in hex of every source of that model's trainer (its .cpp, .h,
+# .py and CMakeLists.txt files, and those of the corpus code that it reads with) by name and content: of a listing of
+# lines "<path from the project> <SHA-256>\n", sorted by path. The trainer records it in the model file that it
+# writes; the tests hold the shipped file to it, so that a model that the tree's trainer did not write is noticed. It
+# also gives ZEL_<model>_MODEL_DIGEST, the SHA-256 of the shipped file itself.
+function(zel_trainer_digest target model)
+    if(model STREQUAL "DETECTOR")
+        set(file src/facedetect/cascade/face_models.bin)
+        set(folders training/facedetect harness/corpus)
+    elseif(model STREQUAL "LANDMARK")
+        set(file src/landmarks/model.bin)
+        set(folders training/landmarks harness/corpus)
+    elseif(model STREQUAL "CLASSIFIER")
+        set(file src/classifier/weights.bin)
+        set(folders training/classifier)
+    else()
+        message(FATAL_ERROR "no trainer makes the model ${model}")
+    endif()
+
     set(sources "")
-    foreach(folder IN ITEMS training/landmarks harness/corpus)
-        file(GLOB_RECURSE some CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp
-             ${PROJECT_SOURCE_DIR}/${folder}/*.h ${PROJECT_SOURCE_DIR}/${folder}/CMakeLists.txt)
+    foreach(folder IN LISTS folders)
+        file(GLOB_RECURSE some CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/${folder}/*.h
+             ${PROJECT_SOURCE_DIR}/${folder}/*.py ${PROJECT_SOURCE_DIR}/${folder}/CMakeLists.txt)
         list(APPEND sources ${some})
     endforeach()
     list(SORT sources)
@@ -70,12 +84,11 @@ function(zel_landmark_trainer_digest target)
         file(RELATIVE_PATH name ${PROJECT_SOURCE_DIR} ${source})
         string(APPEND listing "${name} ${digest}\n")
     endforeach()
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${sources})
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${sources} ${PROJECT_SOURCE_DIR}/${file})
     string(SHA256 digest "${listing}")
-    file(SHA256 ${PROJECT_SOURCE_DIR}/src/landmarks/model.bin model_digest)
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/landmarks/model.bin)
-    target_compile_definitions(${target} PRIVATE ZEL_LANDMARK_TRAINER_DIGEST="${digest}"
-                                                 ZEL_LANDMARK_MODEL_DIGEST="${model_digest}")
+    file(SHA256 ${PROJECT_SOURCE_DIR}/${file} model_digest)
+    target_compile_definitions(${target} PRIVATE ZEL_${model}_TRAINER_DIGEST="${digest}"
+                                                 ZEL_${model}_MODEL_DIGEST="${model_digest}")
 endfunction()
 
 # zel_add_test(<name> [DEPENDS <library>...])

@@ -1,11 +1,11 @@
 // A training run that skips a lesson still writes a whole file. These tests notice.
 #include "landmarks/model.h"
 #include "landmarks/crop.h"
+#include "support/trainer_stamp.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <set>
 #include <string_view>
 
@@ -123,16 +123,8 @@ TEST(Model, IsWhatTheTreesTrainerWrites) {
     const std::span<const uint8_t> file = LandmarkModelFile();
     if (file.size() == sizeof(Model) && std::string_view(ZEL_LANDMARK_MODEL_DIGEST) == kModelBeforeItsTrainer)
         GTEST_SKIP() << "the shipped model predates its trainer, which does not yet beat it on every figure";
-    if (file.size() == sizeof(Model) + sizeof(ModelStamp)) {
-        ModelStamp stamp;
-        std::memcpy(&stamp, file.data() + sizeof(Model), sizeof stamp);
-        EXPECT_EQ(stamp.magic, ModelStamp::kMagic);
-        EXPECT_EQ(std::string_view(stamp.trainerDigest.data(), stamp.trainerDigest.size()),
-                  std::string_view(ZEL_LANDMARK_TRAINER_DIGEST))
-            << "the model was written by another trainer than the tree's";
-    } else {
-        ADD_FAILURE() << "the model carries no trainer's stamp";
-    }
+    test::ExpectTrainersStamp(file, sizeof(Model), {ModelStamp::kMagic.data(), ModelStamp::kMagic.size()},
+                              ZEL_LANDMARK_TRAINER_DIGEST);
 
     const Model& model = EmbeddedModel();
     WriterRules::CheckFlags(model.coarse.points, "128");

@@ -1,4 +1,5 @@
-"""Turns a trained Student into the library's weights file: little-endian Q12, each layer's weights then its biases."""
+"""Turns a trained Student into the library's weights file: little-endian Q12, each layer's weights then its biases,
+and after them the stamp of the trainer that wrote it: "cf-stamp" and the SHA-256 of its sources in hex."""
 
 import dataclasses
 from typing import Callable
@@ -9,6 +10,7 @@ from torch.nn import functional
 
 from faces import CROP_HEIGHT, CROP_WIDTH, normalise
 
+STAMP_MAGIC = b"cf-stamp"
 ONE = 4096
 LIMIT = 8  # Q12 values wrap round beyond this.
 # The largest value of a hidden channel on the probes. Half the range is left for crops that are wilder still.
@@ -87,7 +89,7 @@ def _require_range(what, values):
 
 
 @torch.no_grad()
-def export(student, probes, path):
+def export(student, probes, path, trainer_digest):
     """`probes` are batches of training crops, by which the layers are scaled."""
     first, second = (_fold_stage(stage) for stage in student.trunk)
     heads = [_fold_head(head) for head in student.heads]
@@ -101,4 +103,5 @@ def export(student, probes, path):
     layers = [first, second, *heads[0], *heads[1]]
     values = torch.cat([tensor.flatten() for layer in layers for tensor in (layer.weights, layer.biases)])
     _require_range("the weights", values)
-    path.write_bytes(np.rint(values.numpy() * ONE).astype("<i2").tobytes())
+    stamp = STAMP_MAGIC + trainer_digest.encode("ascii")
+    path.write_bytes(np.rint(values.numpy() * ONE).astype("<i2").tobytes() + stamp)

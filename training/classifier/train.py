@@ -8,6 +8,7 @@ An interrupted run goes on from its checkpoints.
 
 import argparse
 import ctypes
+import hashlib
 import pathlib
 import subprocess
 
@@ -43,6 +44,16 @@ def build_crop_module():
     return ROOT / "build/training/training/classifier/libclassifier_crops.so"
 
 
+def trainer_digest():
+    """The SHA-256, in hex, of this trainer's sources by name and content, as the build gives it to the tests."""
+    folder = ROOT / "training/classifier"
+    kinds = {".cpp", ".h", ".py"}
+    sources = sorted(str(path.relative_to(ROOT)) for path in folder.rglob("*")
+                     if path.is_file() and (path.suffix in kinds or path.name == "CMakeLists.txt"))
+    listing = "".join(f"{name} {hashlib.sha256((ROOT / name).read_bytes()).hexdigest()}\n" for name in sources)
+    return hashlib.sha256(listing.encode()).hexdigest()
+
+
 def keep_freed_memory():
     """Stops malloc from handing every large tensor back to the system, which makes training three times slower."""
     trim_threshold, mmap_max = -1, -4  # Parameters of mallopt.
@@ -53,6 +64,7 @@ def keep_freed_memory():
 
 def main():
     arguments = parse_arguments()
+    digest = trainer_digest()  # Of the sources that run, before anyone edits them.
     align = Aligner(build_crop_module())
     keep_freed_memory()
     torch.set_num_threads(arguments.threads)
@@ -70,8 +82,8 @@ def main():
     checkpoint = arguments.checkpoints / "student.pt"
     student = learn(student, batches, arguments.student_steps, validation, checkpoint, teacher)
 
-    export(student, [batches[number][0] for number in range(PROBE_BATCHES)], arguments.output)
-    print(f"Wrote {arguments.output}")
+    export(student, [batches[number][0] for number in range(PROBE_BATCHES)], arguments.output, digest)
+    print(f"Wrote {arguments.output}, stamped by the trainer {digest}")
 
 
 if __name__ == "__main__":

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <string_view>
 
 #include "facedetect/crop_source.h"
 #include "facedetect/model_trainer.h"
@@ -67,6 +68,16 @@ private:
     Gallery gallery_;
 };
 
+// The file that ships: the models, and the stamp of the trainer that wrote them, which the library does not read.
+std::vector<uint8_t> StampedModelFile(std::span<const SoftCascade> cascades) {
+    constexpr std::string_view kStampMagic = "fd-stamp";
+    constexpr std::string_view kDigest = ZEL_DETECTOR_TRAINER_DIGEST;
+    std::vector<uint8_t> bytes = WriteModelFile(cascades);
+    bytes.insert(bytes.end(), kStampMagic.begin(), kStampMagic.end());
+    bytes.insert(bytes.end(), kDigest.begin(), kDigest.end());
+    return bytes;
+}
+
 void Run(const Options& options) {
     const Workshop workshop(options);
     std::vector<SoftCascade> cascades;
@@ -77,12 +88,13 @@ void Run(const Options& options) {
     }
     if (cascades.size() < Recipes().size()) return;
 
-    const std::vector<uint8_t> bytes = WriteModelFile(cascades);
+    const std::vector<uint8_t> bytes = StampedModelFile(cascades);
     std::ofstream file(options.output, std::ios::binary);
     file.write(reinterpret_cast<const char*>(bytes.data()), std::ssize(bytes));
     file.close();
     if (!file) throw std::runtime_error("cannot write " + options.output.string());
-    std::printf("wrote %s (%zu bytes)\n", options.output.c_str(), bytes.size());
+    std::printf("wrote %s (%zu bytes), stamped by the trainer %s\n", options.output.c_str(), bytes.size(),
+                ZEL_DETECTOR_TRAINER_DIGEST);
 }
 
 }  // namespace
