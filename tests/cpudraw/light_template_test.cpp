@@ -6,7 +6,7 @@
 
 #include "cpudraw/effects/spotlight/spotlight_mesh.h"
 #include "cpudraw/stages/stages.h"
-#include "light_templates/lzw_encoder.h"
+#include "lzw/lzw_encoder.h"
 #include "support/counting_allocator.h"
 #include "support/portrait.h"
 #include "test_images.h"

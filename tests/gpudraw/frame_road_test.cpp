@@ -1,4 +1,5 @@
 // ProcessImage: formats, the slimming mesh, the pipeline, and what only this interface can ask for.
+#include <limits>
 #include <optional>
 
 #include "common/image.h"
@@ -216,41 +217,80 @@ TEST_F(FrameRoad, TheOverlayMarksLandmarksOrElseBoxes) {
     EXPECT_EQ(ChangedArea(Process(engine, frame_, params), frame_), Rect{});
 }
 
+// A blur weight is a share of the frame's shorter side: one of ten already blurs far past the frame, as a huge one
+// does.
+constexpr float kBeyondTheFrame = 10;
+// The shipped small blur takes in less than a pixel of the test's frame, and would leave the detail shares nothing to
+// keep.
+constexpr float kSmallBlurThatLeavesDetail = 0.03f;
+
+// One value that the analysis or the tuning may give out of range: a key of the skin pass's tuning, or a setter of
+// the parameters.
+struct WildSetting {
+    const char* name;
+    float SmoothingToningTuning::*key;
+    void (*put)(Corrections& params, float value);
+    // What a huge value is drawn near: the plain picture, or for a value that no bound brings near it, this one's.
+    std::optional<float> hugeDrawnAs = std::nullopt;
+};
+
+const WildSetting kWildSettings[] = {
+    // The detail that smoothing keeps is what the small blur takes away: a huge one keeps the whole picture.
+    {"small blur weight", &SmoothingToningTuning::Smoothing_Still_Sharpening_BlurYsmall_Weight, nullptr,
+     kBeyondTheFrame},
+    {"medium blur weight", &SmoothingToningTuning::Smoothing_Still_Sharpening_BlurYmedium_Weight, nullptr},
+    {"chroma blur weight", &SmoothingToningTuning::Smoothing_Still_Sharpening_BlurUV_Weight, nullptr},
+    {"guided kernel weight", &SmoothingToningTuning::Smoothing_Still_GuidedFiltering_Kernel_Weight, nullptr},
+    {"guided epsilon", &SmoothingToningTuning::Smoothing_Still_GuidedFiltering_Epsilon, nullptr},
+    {"slimming share", nullptr, [](Corrections& params, float value) { params.Slimming(value); }},
+    {"face details", nullptr, [](Corrections& params, float value) { params.faceDetails = value; }},
+    {"image details", nullptr, [](Corrections& params, float value) { params.imageDetails = value; }},
+    {"toning weight", nullptr, [](Corrections& params, float value) { params.skinTone.toningWeight = value; }},
+    {"luma floor", nullptr, [](Corrections& params, float value) { params.skinTone.lumaFloor = value; }},
+    {"circle weight", nullptr, [](Corrections& params, float value) { params.circles[0].weight = value; }},
+};
+
 // Values out of range do no harm: NaN and negative ones are drawn as 0 is, and a huge one near what the plain values
-// give. The tint and the colour curves, which no wild value reaches, are drawn all the same.
+// give, or a value past its last bound. The tint and the colour curves, which no wild value reaches, are drawn all the
+// same. Each value is wild alone, so that one that turns an effect off hides no other.
 TEST_F(FrameRoad, WildValuesAreDrawnWithoutHarm) {
     constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
-    const ZelTuningInterface shipped = tuning_;
-    // Without a wild value, the weights are the shipped ones and those that the effects are made with.
-    const auto drawWith = [&](const Frame& frame, std::optional<float> wild) {
-        tuning_ = shipped;
+    const Frame small(64, 64);  // which the face overhangs
+    tuning_.smoothingToning.Smoothing_Still_Sharpening_BlurYsmall_Weight = kSmallBlurThatLeavesDetail;
+    const Engine plainEngine = CreateFor(frame_, kStill);
+    const auto drawWith = [&](const Frame& frame, const WildSetting* wild, float value) {
         Corrections params;
         params.AllPasses().Slimming();
-        if (wild) {
-            SmoothingToningTuning& skin = tuning_.smoothingToning;
-            skin.Smoothing_Still_Sharpening_BlurYsmall_Weight = skin.Smoothing_Still_Sharpening_BlurYmedium_Weight =
-                *wild;
-            skin.Smoothing_Still_Sharpening_BlurUV_Weight = skin.Smoothing_Still_GuidedFiltering_Kernel_Weight = *wild;
-            skin.Smoothing_Still_GuidedFiltering_Epsilon = *wild;
-            params.Slimming(*wild);
-            params.faceDetails = params.imageDetails = params.skinTone.toningWeight = params.skinTone.lumaFloor = *wild;
-        }
+        if (wild && wild->put) wild->put(params, value);
         params.sktoty = 200;
         params.faces[0].rect = {-kMaxFaceCoordinate, 5, kMaxFaceCoordinate, -7};
         params.regions[0].corners[1].x = kMaxFaceCoordinate;
-        params.circles[0] = {{3, -9}, kMaxFaceCoordinate, wild.value_or(params.circles[0].weight), 255};
+        params.circles[0].centre = {3, -9};
+        params.circles[0].radius = kMaxFaceCoordinate;
         params.gridRows = 1;
-        return Process(CreateFor(frame, kStill), frame, params);
+        if (!wild || !wild->key) {
+            Prepare(plainEngine, frame);
+            return Process(plainEngine, frame, params);
+        }
+        const ZelTuningInterface base = tuning_;
+        tuning_.smoothingToning.*wild->key = value;
+        const Engine engine = CreateFor(frame, kStill);  // which keeps a copy of the tuning
+        tuning_ = base;
+        return Process(engine, frame, params);
     };
-    const Frame plain = drawWith(frame_, std::nullopt);
-    const Frame none = drawWith(frame_, 0.0f);
-    for (const Frame* picture : {&plain, &none}) EXPECT_GT(MeanShift(frame_, *picture, BoundsOf(frame_)).v, 3);
-    for (const float wild : {kNan, -5.0f}) EXPECT_EQ(LargestDifference(drawWith(frame_, wild), none), 0) << wild;
-    EXPECT_GT(LumaPsnr(drawWith(frame_, 1e30f), plain), 30);
-
-    // A frame that the face overhangs.
-    const Frame small(64, 64);
-    for (const float wild : {kNan, 0.0f, -5.0f, 1e30f}) drawWith(small, wild);
+    const Frame plain = drawWith(frame_, nullptr, 0);
+    EXPECT_GT(MeanShift(frame_, plain, BoundsOf(frame_)).v, 3);
+    for (const WildSetting& wild : kWildSettings) {
+        SCOPED_TRACE(wild.name);
+        const Frame none = drawWith(frame_, &wild, 0.0f);
+        EXPECT_GT(MeanShift(frame_, none, BoundsOf(frame_)).v, 3);
+        for (const float value : {kNan, -5.0f}) {
+            EXPECT_EQ(LargestDifference(drawWith(frame_, &wild, value), none), 0) << value;
+        }
+        const Frame hugeDrawnAs = wild.hugeDrawnAs ? drawWith(frame_, &wild, *wild.hugeDrawnAs) : plain;
+        EXPECT_GT(LumaPsnr(drawWith(frame_, &wild, 1e30f), hugeDrawnAs), 30);
+        for (const float value : {kNan, 0.0f, -5.0f, 1e30f}) drawWith(small, &wild, value);
+    }
 }
 
 TEST_F(FrameRoad, SteadyVideoCreatesNothing) {

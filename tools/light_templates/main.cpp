@@ -9,7 +9,7 @@
 
 #include "cpudraw/effects/spotlight/light_template.h"
 #include "face_relief.h"
-#include "lzw_encoder.h"
+#include "lzw/lzw_encoder.h"
 #include "photo/picture.h"
 
 namespace zel::cpudraw {
