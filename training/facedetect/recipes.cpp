@@ -16,7 +16,9 @@ constexpr Pose kTurnedAway{.leastYaw = 45, .mostYaw = 90, .noseShift = 5.5f / 22
 
 // The scan steps by a tenth of the window, a fifth in size and 30 degrees.
 constexpr Jitter kScanJitter{.shift = 0.045f, .scale = 0.09f, .roll = 16};
-constexpr Jitter kEyeJitter{.shift = 0.05f, .scale = 0.1f, .roll = 18};
+// The eye locator's crop is placed by the frame before, so a face that moves and turns brings an eye near the crop's
+// edge, where no window can be centred on it: the windows must know an eye that lies a tenth of their side off.
+constexpr Jitter kEyeJitter{.shift = 0.1f, .scale = 0.1f, .roll = 18};
 
 // Larger windows bring nothing new: their census cells come ever closer to a whole unit.
 constexpr Sides kScanSides{.least = 36, .most = 92};

@@ -20,7 +20,9 @@ constexpr zel::Size kEyeCropSize{132, 96};
 constexpr Vector kEyeCropFaceCentre{66, 66};
 constexpr float kEyeCropFaceSide = 104;
 constexpr int kEyeGridStep = 2;
-constexpr float kEyeReach = 0.15f;      // Window sides: a window further from an eye than this should be rejected.
+// Window sides: a window further from an eye than this should be rejected. Well beyond the eye windows' jitter, or the
+// windows that hold an eye off their middle are learnt as mistakes.
+constexpr float kEyeReach = 0.25f;
 constexpr float kFarEyeHiddenYaw = 50;  // Degrees.
 
 // Whole heads are few, and the only source of hair, necks and clothes.
