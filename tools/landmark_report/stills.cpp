@@ -1,5 +1,6 @@
 #include "stills.h"
 
+#include <cmath>
 #include <random>
 
 #include "common/image.h"
@@ -24,6 +25,7 @@ struct Outcome {
     bool fitted = false;
     std::optional<double> inner;
     std::optional<double> outline;
+    std::optional<double> farJaw;
     std::optional<double> profile;  // Of a face seen from the side.
     std::array<std::optional<double>, kLevelCount> levelInner;
     std::array<bool, kLevelCount> moved{};  // Whether the level changed the points of the one before.
@@ -54,6 +56,23 @@ std::vector<corpus::PointF> OnChromaGrid(std::vector<corpus::PointF> points) {
         point = {static_cast<float>(snapped.x), static_cast<float>(snapped.y)};
     }
     return points;
+}
+
+// The half of the jaw, chin left out, that lies nearer the middle of the inner points: the side that the head turns
+// away from the camera.
+PointRange FarJaw(const Truth& truth) {
+    constexpr int kChin = 54;
+    const std::vector<corpus::PointF>& points = truth.points();
+    float middle = 0;
+    for (int i = kInnerPoints.first; i <= kInnerPoints.last; ++i) middle += points[i].x;
+    middle /= kInnerPoints.last - kInnerPoints.first + 1;
+    const auto spread = [&](int first, int last) {
+        float sum = 0;
+        for (int i = first; i <= last; ++i) sum += std::abs(points[i].x - middle);
+        return sum;
+    };
+    const PointRange right{kOutlinePoints.first, kChin - 1}, left{kChin + 1, kOutlinePoints.last};
+    return spread(right.first, right.last) < spread(left.first, left.last) ? right : left;
 }
 
 void MeasureLevels(const Truth& truth, const std::array<FittedPoints, kLevelCount>& fits,
@@ -88,6 +107,7 @@ Outcome Try(const Material& material, const corpus::Face& face, uint32_t seed, F
     }
     outcome.inner = truth->ErrorOf(*points, kInnerPoints);
     outcome.outline = truth->ErrorOf(*points, kOutlinePoints);
+    outcome.farJaw = truth->ErrorOf(*points, FarJaw(*truth));
     MeasureLevels(*truth, fitters.levels.Fit(frame, *found), *points, outcome);
     return outcome;
 }
@@ -129,6 +149,9 @@ StillFigures MeasureStills(const Material& material) {
         figures.withoutPoints.Add(!outcome.fitted);
         if (!outcome.fitted) continue;
         figures.inner[yaw].Add(outcome.inner);
+        figures.outlineByMargin[yaw][material.faces[measured[i / kPicturesPerFace]].HasMargin() ? 0 : 1].Add(
+            outcome.outline);
+        figures.farJaw[yaw].Add(outcome.farJaw);
         if (yaw == 0) {
             figures.outline.Add(outcome.outline);
             if (outcome.inner) figures.worseThanTenth.Add(*outcome.inner > kPoorFit);

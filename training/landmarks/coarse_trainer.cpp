@@ -8,6 +8,7 @@
 #include <memory>
 #include <numbers>
 #include <numeric>
+#include <optional>
 
 #include "boosting.h"
 #include "corpus/parallel.h"
@@ -725,6 +726,69 @@ void CentreOnTheFits(const std::vector<CropSample*>& samples, LandmarkRun run, s
     std::printf("  %s: bias %d -> %d, centred on %zu fits\n", name, before, bias, samples.size());
 }
 
+// The contour score judges one thing only: whether a tracked frontal face's outline, after the first cascade step,
+// is lifted (`WithLiftedOutline`) before the steps that follow. Centred on every road's finished fits, it reads a
+// typical outline's error, which lies about the library's doubt threshold, so the lift came and went between the
+// frames of a face held still, and the later steps, which never learnt lifted outlines, moved with it. Its bias is
+// shifted instead so that, over the fits it judges, the lifted outlines are those that come nearer their labels.
+void SetContourDoubt(const Model& model, const std::vector<CropSample*>& samples, std::span<int16_t> contourScore) {
+    constexpr int32_t kMaxStraightYaw = 9;  // The library checks tracked frontal faces turned by no more.
+    struct Judged {
+        int32_t score = 0, liftedScore = 0;
+        bool safe = false;
+        double gain = 0;  // Crop pixels of outline error that the lift takes away.
+    };
+    std::vector<std::optional<Judged>> judged(samples.size());
+    corpus::ParallelFor(samples.size(), [&](size_t i) {
+        const CropSample& sample = *samples[i];
+        if (sample.pose != PoseClass::kFrontal || !sample.tracking || std::abs(sample.yaw) > kMaxStraightYaw) return;
+        const PoseCascade cascade(model.coarse, sample.pose);
+        DescriptorBuffer buffer;
+        Shape points = cascade.StartShape();
+        if (!cascade.MoveJointly(0, points, cascade.Describe(sample.view(), points, buffer))) return;
+        const Shape lifted = WithLiftedOutline(points);
+        const auto scoreOf = [&](const Shape& shape) {
+            return FitScore(FfdDescribePoints(sample.view(), kOutline.In(shape), {}, buffer), contourScore);
+        };
+        judged[i] = Judged{scoreOf(points), scoreOf(lifted), InSafeArea(kRegressed.In(lifted)),
+                           MeanError(sample, points, kOutline) - MeanError(sample, lifted, kOutline)};
+    });
+    std::vector<Judged> fits;
+    for (const auto& one : judged) {
+        if (one) fits.push_back(*one);
+    }
+    const auto outcome = [&](int32_t shift) {
+        double gain = 0;
+        size_t lifted = 0;
+        for (const Judged& fit : fits) {
+            const int64_t score = fit.score + shift, liftedScore = fit.liftedScore + shift;
+            if (score < kDoubtfulContourScore || !fit.safe || liftedScore > score * 15 / 10) continue;
+            gain += fit.gain;
+            ++lifted;
+        }
+        return std::pair{gain, lifted};
+    };
+    int16_t& bias = contourScore.back();
+    // From the lowest bias up, which lifts nothing, to the highest; the first of the best gains lifts the fewest.
+    constexpr int32_t kShiftStep = 16;
+    const int32_t lowest = INT16_MIN - bias, highest = INT16_MAX - bias;
+    int32_t best = lowest;
+    double bestGain = 0;
+    for (int32_t shift = lowest; shift <= highest; shift += kShiftStep) {
+        if (const double gain = outcome(shift).first; gain > bestGain) {
+            bestGain = gain;
+            best = shift;
+        }
+    }
+    const auto [centredGain, centredLifts] = outcome(0);
+    const auto [gain, lifts] = outcome(best);
+    std::printf(
+        "  contour score: of %zu tracked fits it judges, centred it lifted %zu (%.1f px of outline gained in "
+        "all), now %zu (%.1f px); bias %d -> %d\n",
+        fits.size(), centredLifts, centredGain, lifts, gain, bias, bias + best);
+    bias = static_cast<int16_t>(bias + best);
+}
+
 void CoarseTrainer::TrainScores() {
     Ridge first(kDescriptorSize * kInnerCount, 1), second(kDescriptorSize * kRegressedCount, 1),
         contour(kDescriptorSize * kOutline.count, 1);
@@ -800,6 +864,7 @@ void CoarseTrainer::TrainScores() {
     CentreOnTheFits(samples, kInner, model_.coarse.binning, model_.coarse.firstScore, "first score");
     CentreOnTheFits(samples, kRegressed, model_.coarse.binning, model_.coarse.secondScore, "second score");
     CentreOnTheFits(samples, kOutline, {}, model_.coarse.contourScore, "contour score");
+    SetContourDoubt(model_, samples, model_.coarse.contourScore);
 
     // What the scores say of the fits as they stand, and of the non-faces.
     std::vector<float> faces(samples.size()), others(nonFaces_.size());
