@@ -5,6 +5,7 @@
 #include "facedetect/cascade/box_layouts.h"
 #include "facedetect/cascade/soft_cascade.h"
 #include "integrated_picture.h"
+#include "support/trainer_stamp.h"
 
 namespace zel::facedetect {
 namespace {
@@ -146,13 +147,21 @@ void ExpectSoundRecord(const WeakFeature& record, bool isCensus, Rect area, uint
     EXPECT_LE(feature.lut + kBoxLutSize, lutEntries);
 }
 
+// The shipped models are the ones that the tree's trainer writes. When this fails, train again with the command of
+// docs/models.md.
+TEST(ModelFile, IsWhatTheTreesTrainerWrites) {
+    const ModelFile file = ModelFile::BuiltIn();
+    const auto& header = *reinterpret_cast<const ModelFileHeader*>(file.bytes().data());
+    test::ExpectTrainersStamp(file.bytes(), header.fileBytes, "fd-stamp", ZEL_DETECTOR_TRAINER_DIGEST);
+}
+
 TEST(ModelFile, HoldsSoundModelsOfTheDeclaredShapes) {
     const ModelFile file = ModelFile::BuiltIn();
     const auto& header = *reinterpret_cast<const ModelFileHeader*>(file.bytes().data());
     ASSERT_EQ(header.magic, ModelFileHeader::kMagic);
     ASSERT_EQ(header.version, ModelFileHeader::kVersion);
     ASSERT_EQ(header.descriptorCount, 26u);
-    ASSERT_EQ(header.fileBytes, file.bytes().size());
+    ASSERT_EQ(header.fileBytes + test::kTrainerStampBytes, file.bytes().size());
 
     for (const ModelShape& shape : kModelShapes) {
         for (int32_t variant = 0; variant < shape.variantCount; ++variant) {

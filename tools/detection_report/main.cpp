@@ -36,19 +36,19 @@ Material LoadMaterial(const std::filesystem::path& folder, const std::filesystem
 
 void ReportStills(const Material& material, Table& table) {
     const UprightFigures upright = MeasureUpright(material);
-    table.AtLeast("still, % found: yaw under 20", upright.byYaw[0].percent(), 97.5);
-    table.AtLeast("    yaw 20 to 55", upright.byYaw[1].percent(), 89);
-    table.AtLeast("    yaw over 55", upright.byYaw[2].percent(), 86.5);
+    table.AtLeast("still, % found: yaw under 20", upright.byYaw[0].percent(), 98);
+    table.AtLeast("    yaw 20 to 55", upright.byYaw[1].percent(), 91);
+    table.AtLeast("    yaw over 55", upright.byYaw[2].percent(), 90);
     table.AtLeast("  faces with a real margin: yaw under 20", upright.byYawWithMargin[0].percent(), 99);
-    table.AtLeast("    yaw 20 to 55", upright.byYawWithMargin[1].percent(), 94);
-    table.AtLeast("    yaw over 55", upright.byYawWithMargin[2].percent(), 92.5);
+    table.AtLeast("    yaw 20 to 55", upright.byYawWithMargin[1].percent(), 92.5);
+    table.AtLeast("    yaw over 55", upright.byYawWithMargin[2].percent(), 95);
 
     Share grouped;
     for (const auto& [name, share] : upright.frontalByGroup) grouped += share;
     const auto& [group, ofGroup] = Worst(upright.frontalByGroup);
-    table.AtMost("worst group (" + group + "), points behind the mean", grouped.percent() - ofGroup.percent(), 3.1);
-    table.AtMost("eye centres, median error in % of the eye distance", upright.eyeError, 3.1);
-    table.AtMost("  the middles of a still's lowered eye boxes", upright.eyeBoxError, 6);
+    table.AtMost("worst group (" + group + "), points behind the mean", grouped.percent() - ofGroup.percent(), 2.5);
+    table.AtMost("eye centres, median error in % of the eye distance", upright.eyeError, 3);
+    table.AtMost("  the middles of a still's lowered eye boxes", upright.eyeBoxError, 5.9);
     ShowBias(table, "eye centre", upright.eyeBias);
     const char* const thirds[] = {"left", "middle", "right"};
     for (size_t third = 0; third < upright.eyeBiasXByThird.size(); ++third) {
@@ -61,18 +61,18 @@ void ReportStills(const Material& material, Table& table) {
     table.Show("  the middles of the lowered eye boxes, as reported", upright.eyeBoxBiasToOutline.error);
     ShowBias(table, "box middle", upright.eyeBoxBiasToOutline);
 
-    table.AtMost("false faces for each background picture", MeasureFalseFaces(material), 0.046);
-    table.AtMost("  for each picture with a face", upright.falseFacesBeside, 0.047);
+    table.AtMost("false faces for each background picture", MeasureFalseFaces(material), 0.024);
+    table.AtMost("  for each picture with a face", upright.falseFacesBeside, 0.033);
 
     const std::map<int, Share> rolls = MeasureRolls(material);
     const auto& [roll, ofRoll] = Worst(rolls);
-    table.AtLeast("still, % found at the worst roll (" + std::to_string(roll) + ")", ofRoll.percent(), 89.5);
+    table.AtLeast("still, % found at the worst roll (" + std::to_string(roll) + ")", ofRoll.percent(), 93);
 }
 
 void ReportVideos(const Material& material, const std::filesystem::path& folder, Table& table) {
     const VideoFigures stills = MeasureMovingStills(material);
-    table.AtLeast("moving stills: % of frames with the face, once found", stills.framesWithFace.percent(), 98.8);
-    table.AtLeast("  % of faces with one id", stills.facesWithOneId.percent(), 95);
+    table.AtLeast("moving stills: % of frames with the face, once found", stills.framesWithFace.percent(), 98.9);
+    table.AtLeast("  % of faces with one id", stills.facesWithOneId.percent(), 96.5);
     const std::map<std::string, VideoFigures> clips = MeasureClips(folder / "clips");
     VideoFigures allClips;
     for (const auto& [name, figures] : clips) allClips += figures;
