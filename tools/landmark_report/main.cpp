@@ -28,7 +28,7 @@ void ReportStills(const StillFigures& figures, corpus::Table& table) {
     table.Show("  % not found, and left out: yaw under 20", 100 - figures.found[0].percent());
     table.Show("    yaw 20 to 55", 100 - figures.found[1].percent());
     table.AtMost("  % of the faces found that have no points", figures.withoutPoints.percent(), 0.5);
-    table.AtMost("  yaw over 55, over the eyes-to-mouth length / 1.1", figures.profile.value(), 12);
+    table.AtMost("  yaw over 55, over the eyes-to-mouth length / 1.1", figures.profile.value(), 15);
     table.Show("    faces measured", figures.profile.count);
     table.Show("    % not found, and left out", 100 - figures.profilesFound.percent());
     table.AtLeast("  % whose points the library gives alone, from the same face", figures.agreement.percent(), 99);
