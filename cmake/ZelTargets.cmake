@@ -52,11 +52,11 @@ endfunction()
 
 # zel_trainer_digest(<target> DETECTOR|LANDMARK|CLASSIFIER)
 #
-# Gives `target` ZEL_<model>_TRAINER_DIGEST, the SHA-256 in hex of every source of that model's trainer (its .cpp, .h,
-# .py and CMakeLists.txt files, and those of the corpus code that it reads with) by name and content: of a listing of
-# lines "<path from the project> <SHA-256>\n", sorted by path. The trainer records it in the model file that it
-# writes; the tests hold the shipped file to it, so that a model that the tree's trainer did not write is noticed. It
-# also gives ZEL_<model>_MODEL_DIGEST, the SHA-256 of the shipped file itself.
+# Gives `target` ZEL_<model>_TRAINER_DIGEST, the SHA-256 in hex of every source of that model's trainer (its .cpp,
+# .h, .py and CMakeLists.txt files, those of the corpus code that it reads with, and the models that it learns from) by
+# name and content: of a listing of lines "<path from the project> <SHA-256>\n", sorted by path. The trainer records
+# it in the model file that it writes; the tests hold the shipped file to it, so that a model that the tree's trainer
+# did not write is noticed. It also gives ZEL_<model>_MODEL_DIGEST, the SHA-256 of the shipped file itself.
 function(zel_trainer_digest target model)
     if(model STREQUAL "DETECTOR")
         set(file src/facedetect/cascade/face_models.bin)
@@ -64,6 +64,8 @@ function(zel_trainer_digest target model)
     elseif(model STREQUAL "LANDMARK")
         set(file src/landmarks/model.bin)
         set(folders training/landmarks harness/corpus)
+        # It finds its faces with the library, and learns the detector's boxes.
+        set(inputs src/facedetect/cascade/face_models.bin)
     elseif(model STREQUAL "CLASSIFIER")
         set(file src/classifier/weights.bin)
         set(folders training/classifier)
@@ -73,9 +75,12 @@ function(zel_trainer_digest target model)
 
     set(sources "")
     foreach(folder IN LISTS folders)
-        file(GLOB_RECURSE some CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/${folder}/*.h
-             ${PROJECT_SOURCE_DIR}/${folder}/*.py ${PROJECT_SOURCE_DIR}/${folder}/CMakeLists.txt)
+        set(root ${PROJECT_SOURCE_DIR}/${folder})
+        file(GLOB_RECURSE some CONFIGURE_DEPENDS ${root}/*.cpp ${root}/*.h ${root}/*.py ${root}/CMakeLists.txt)
         list(APPEND sources ${some})
+    endforeach()
+    foreach(input IN LISTS inputs)
+        list(APPEND sources ${PROJECT_SOURCE_DIR}/${input})
     endforeach()
     list(SORT sources)
     set(listing "")

@@ -258,39 +258,52 @@ TEST_F(FrameRoad, WildValuesAreDrawnWithoutHarm) {
     const Frame small(64, 64);  // which the face overhangs
     tuning_.smoothingToning.Smoothing_Still_Sharpening_BlurYsmall_Weight = kSmallBlurThatLeavesDetail;
     const Engine plainEngine = CreateFor(frame_, kStill);
-    const auto drawWith = [&](const Frame& frame, const WildSetting* wild, float value) {
+    // Draws with each of `wild` set to `value`.
+    const auto drawWith = [&](const Frame& frame, std::span<const WildSetting> wild, float value) {
         Corrections params;
         params.AllPasses().Slimming();
-        if (wild && wild->put) wild->put(params, value);
+        for (const WildSetting& setting : wild) {
+            if (setting.put) setting.put(params, value);
+        }
         params.sktoty = 200;
         params.faces[0].rect = {-kMaxFaceCoordinate, 5, kMaxFaceCoordinate, -7};
         params.regions[0].corners[1].x = kMaxFaceCoordinate;
         params.circles[0].centre = {3, -9};
         params.circles[0].radius = kMaxFaceCoordinate;
         params.gridRows = 1;
-        if (!wild || !wild->key) {
+        if (std::ranges::none_of(wild, &WildSetting::key)) {
             Prepare(plainEngine, frame);
             return Process(plainEngine, frame, params);
         }
         const ZelTuningInterface base = tuning_;
-        tuning_.smoothingToning.*wild->key = value;
+        for (const WildSetting& setting : wild) {
+            if (setting.key) tuning_.smoothingToning.*setting.key = value;
+        }
         const Engine engine = CreateFor(frame, kStill);  // which keeps a copy of the tuning
         tuning_ = base;
         return Process(engine, frame, params);
     };
-    const Frame plain = drawWith(frame_, nullptr, 0);
+    const Frame plain = drawWith(frame_, {}, 0);
     EXPECT_GT(MeanShift(frame_, plain, BoundsOf(frame_)).v, 3);
     for (const WildSetting& wild : kWildSettings) {
         SCOPED_TRACE(wild.name);
-        const Frame none = drawWith(frame_, &wild, 0.0f);
+        const std::span alone(&wild, 1);
+        const Frame none = drawWith(frame_, alone, 0.0f);
         EXPECT_GT(MeanShift(frame_, none, BoundsOf(frame_)).v, 3);
-        for (const float value : {kNan, -5.0f}) {
-            EXPECT_EQ(LargestDifference(drawWith(frame_, &wild, value), none), 0) << value;
-        }
-        const Frame hugeDrawnAs = wild.hugeDrawnAs ? drawWith(frame_, &wild, *wild.hugeDrawnAs) : plain;
-        EXPECT_GT(LumaPsnr(drawWith(frame_, &wild, 1e30f), hugeDrawnAs), 30);
-        for (const float value : {kNan, 0.0f, -5.0f, 1e30f}) drawWith(small, &wild, value);
+        for (const float value : {kNan, -5.0f})
+            EXPECT_EQ(LargestDifference(drawWith(frame_, alone, value), none), 0) << value;
+        const Frame hugeDrawnAs = wild.hugeDrawnAs ? drawWith(frame_, alone, *wild.hugeDrawnAs) : plain;
+        EXPECT_GT(LumaPsnr(drawWith(frame_, alone, 1e30f), hugeDrawnAs), 30);
+        for (const float value : {kNan, 0.0f, -5.0f, 1e30f}) drawWith(small, alone, value);
     }
+
+    // All at once, as the analysis may give them together.
+    SCOPED_TRACE("every value at once");
+    const Frame none = drawWith(frame_, kWildSettings, 0.0f);
+    for (const float value : {kNan, -5.0f})
+        EXPECT_EQ(LargestDifference(drawWith(frame_, kWildSettings, value), none), 0) << value;
+    EXPECT_GT(LumaPsnr(drawWith(frame_, kWildSettings, 1e30f), plain), 30);
+    for (const float value : {kNan, 0.0f, -5.0f, 1e30f}) drawWith(small, kWildSettings, value);
 }
 
 TEST_F(FrameRoad, SteadyVideoCreatesNothing) {

@@ -1,6 +1,8 @@
 // The records of the model file. They are read in place: little-endian, and linked by offsets instead of pointers.
 //
 //   ModelFileHeader | the CascadeModel descriptors | for each model: its tables, then each variant's stages and records
+//
+// The trainer's stamp follows (72 bytes, see training/facedetect); the library does not read it.
 #pragma once
 
 #include <bit>
@@ -64,7 +66,7 @@ struct ModelFileHeader {
     uint32_t magic;
     uint32_t version;
     uint32_t descriptorCount;
-    uint32_t fileBytes;
+    uint32_t fileBytes;  // Of the models, without the stamp that follows them.
 };
 
 static_assert(sizeof(CensusFeature) == 12 && sizeof(BoxFeature) == 16);
