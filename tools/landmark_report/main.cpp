@@ -16,11 +16,11 @@ void ReportStills(const StillFigures& figures, corpus::Table& table) {
     table.AtMost("still, points 0-46: yaw under 20", figures.inner[0].value(), 2.8);
     table.AtMost("    yaw 20 to 55", figures.inner[1].value(), 5.7);
     table.AtMost("  outline 47-61: yaw under 20", figures.outline.value(), 4.9);
-    table.Show("    photographs with a margin", figures.outlineByMargin[0][0].value());
-    table.Show("    tight crops", figures.outlineByMargin[0][1].value());
+    table.Show("    photographs with a margin", figures.outlineByCrop[0].withMargin.value());
+    table.Show("    tight crops", figures.outlineByCrop[0].tightCrop.value());
     table.Show("    the far half of the jaw", figures.farJaw[0].value());
-    table.Show("  outline 47-61: yaw 20 to 55, photographs with a margin", figures.outlineByMargin[1][0].value());
-    table.Show("    tight crops", figures.outlineByMargin[1][1].value());
+    table.Show("  outline 47-61: yaw 20 to 55, photographs with a margin", figures.outlineByCrop[1].withMargin.value());
+    table.Show("    tight crops", figures.outlineByCrop[1].tightCrop.value());
     table.Show("    the far half of the jaw", figures.farJaw[1].value());
     table.AtMost("  % of faces worse than 10 %: yaw under 20", figures.worseThanTenth.percent(), 0.8);
     table.Show("  faces measured: yaw under 20", figures.inner[0].count);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <random>
 
+#include "common/face_points.h"
 #include "common/image.h"
 #include "corpus/map_in_parallel.h"
 #include "photo/engine.h"
@@ -61,7 +62,6 @@ std::vector<corpus::PointF> OnChromaGrid(std::vector<corpus::PointF> points) {
 // The half of the jaw, chin left out, that lies nearer the middle of the inner points: the side that the head turns
 // away from the camera.
 PointRange FarJaw(const Truth& truth) {
-    constexpr int kChin = 54;
     const std::vector<corpus::PointF>& points = truth.points();
     float middle = 0;
     for (int i = kInnerPoints.first; i <= kInnerPoints.last; ++i) middle += points[i].x;
@@ -71,7 +71,7 @@ PointRange FarJaw(const Truth& truth) {
         for (int i = first; i <= last; ++i) sum += std::abs(points[i].x - middle);
         return sum;
     };
-    const PointRange right{kOutlinePoints.first, kChin - 1}, left{kChin + 1, kOutlinePoints.last};
+    const PointRange right{zel::kRightTemple, zel::kChinRight}, left{zel::kChinLeft, zel::kLeftTemple};
     return spread(right.first, right.last) < spread(left.first, left.last) ? right : left;
 }
 
@@ -137,7 +137,8 @@ StillFigures MeasureStills(const Material& material) {
     StillFigures figures;
     for (size_t i = 0; i < outcomes.size(); ++i) {
         const Outcome& outcome = outcomes[i];
-        const YawClass yawClass = YawClassOf(material.faces[measured[i / kPicturesPerFace]]);
+        const corpus::Face& face = material.faces[measured[i / kPicturesPerFace]];
+        const YawClass yawClass = YawClassOf(face);
         if (yawClass == YawClass::kProfile) {
             figures.profilesFound.Add(outcome.found);
             figures.profile.Add(outcome.profile);
@@ -149,8 +150,8 @@ StillFigures MeasureStills(const Material& material) {
         figures.withoutPoints.Add(!outcome.fitted);
         if (!outcome.fitted) continue;
         figures.inner[yaw].Add(outcome.inner);
-        figures.outlineByMargin[yaw][material.faces[measured[i / kPicturesPerFace]].HasMargin() ? 0 : 1].Add(
-            outcome.outline);
+        OutlineByCrop& outline = figures.outlineByCrop[yaw];
+        (face.HasMargin() ? outline.withMargin : outline.tightCrop).Add(outcome.outline);
         figures.farJaw[yaw].Add(outcome.farJaw);
         if (yaw == 0) {
             figures.outline.Add(outcome.outline);

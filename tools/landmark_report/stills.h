@@ -16,11 +16,16 @@ struct LevelFigures {
     std::array<Mean, kLevelCount> after;
 };
 
+// Points 47-61 of photographs with a margin about the face, and of crops tight about it.
+struct OutlineByCrop {
+    Mean withMargin;
+    Mean tightCrop;
+};
+
 struct StillFigures {
-    std::array<Mean, 2> inner;  // Points 0-46: yaw under 20, yaw 20 to 55.
-    Mean outline;               // Points 47-61, yaw under 20.
-    // Points 47-61 by yaw class, of photographs with a margin and of tight crops.
-    std::array<std::array<Mean, 2>, 2> outlineByMargin;
+    std::array<Mean, 2> inner;                   // Points 0-46: yaw under 20, yaw 20 to 55.
+    Mean outline;                                // Points 47-61, yaw under 20.
+    std::array<OutlineByCrop, 2> outlineByCrop;  // By yaw class.
     std::array<Mean, 2> farJaw;    // The half of points 47-61 on the side that the head turns away, by yaw class.
     corpus::Share worseThanTenth;  // Of the frontal faces' inner errors.
     std::array<corpus::Share, 2> found;
