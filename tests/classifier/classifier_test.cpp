@@ -8,6 +8,7 @@
 #include "photo/frame.h"
 #include "support/counting_allocator.h"
 #include "support/photographs.h"
+#include "support/trainer_stamp.h"
 
 namespace zel {
 
@@ -15,6 +16,7 @@ std::span<const uint8_t> ClassifierWeights();
 
 namespace {
 
+constexpr size_t kWeightCount = 1'353'669;
 constexpr uint32_t kAdult = 2;
 constexpr uint32_t kFemale = 1;
 constexpr FcFace kAstronaut{.eye1 = {204, 101}, .eye2 = {247, 103}};
@@ -124,7 +126,14 @@ TEST_F(Classifier, DescribesItselfAndCarriesEveryWeight) {
     EXPECT_EQ(library->ops->FcReserved(library, 0, 0, &reserved), ZEL_NOT_SUPPORTED);
     EXPECT_EQ(reserved, nullptr);
 
-    EXPECT_EQ(ClassifierWeights().size(), 1'353'669 * sizeof(int16_t));
+    EXPECT_EQ(ClassifierWeights().size(), kWeightCount * sizeof(int16_t) + test::kTrainerStampBytes);
+}
+
+// The shipped weights are the ones that the tree's trainer writes. When this fails, train again with the command of
+// docs/models.md.
+TEST(Weights, AreWhatTheTreesTrainerWrites) {
+    test::ExpectTrainersStamp(ClassifierWeights(), kWeightCount * sizeof(int16_t), "cf-stamp",
+                              ZEL_CLASSIFIER_TRAINER_DIGEST);
 }
 
 TEST_F(Classifier, SurvivesEveryFailedAllocation) {

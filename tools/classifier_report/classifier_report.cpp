@@ -28,11 +28,11 @@ constexpr double kSmallEyeDistance = 28;
 constexpr double kEyeError = 0.03;  // The deviation of a detected eye, in eye distances.
 
 // In percent, a little short of the shipped weights' figures.
-constexpr double kMinAdultGender = 93;
-constexpr double kMinAgeRecall = 88;
-constexpr double kMinSmallAdultGender = 92;
-constexpr double kMinSmallAgeRecall = 88;
-constexpr double kMaxGroupLag = 7;
+constexpr double kMinAdultGender = 93.5;
+constexpr double kMinAgeRecall = 89;
+constexpr double kMinSmallAdultGender = 93;
+constexpr double kMinSmallAgeRecall = 89.5;
+constexpr double kMaxGroupLag = 6;
 constexpr double kMinAgreement = 99;
 // The layers' values wrap round at 8. Crops unlike any face must keep clear of that too.
 constexpr float kMaxHarshPeak = 6;
