@@ -58,13 +58,14 @@ endfunction()
 # it in the model file that it writes; the tests hold the shipped file to it, so that a model that the tree's trainer
 # did not write is noticed. It also gives ZEL_<model>_MODEL_DIGEST, the SHA-256 of the shipped file itself.
 function(zel_trainer_digest target model)
+    set(inputs "")
     if(model STREQUAL "DETECTOR")
         set(file src/facedetect/cascade/face_models.bin)
         set(folders training/facedetect harness/corpus)
     elseif(model STREQUAL "LANDMARK")
         set(file src/landmarks/model.bin)
         set(folders training/landmarks harness/corpus)
-        # It finds its faces with the library, and learns the detector's boxes.
+        # It finds its faces with the library, and learns the boxes of the detector's model.
         set(inputs src/facedetect/cascade/face_models.bin)
     elseif(model STREQUAL "CLASSIFIER")
         set(file src/classifier/weights.bin)

@@ -252,7 +252,7 @@ const WildSetting kWildSettings[] = {
 
 // Values out of range do no harm: NaN and negative ones are drawn as 0 is, and a huge one near what the plain values
 // give, or a value past its last bound. The tint and the colour curves, which no wild value reaches, are drawn all the
-// same. Each value is wild alone, so that one that turns an effect off hides no other.
+// same. Each value is wild alone, so that one that turns an effect off hides no other, and then all are at once.
 TEST_F(FrameRoad, WildValuesAreDrawnWithoutHarm) {
     constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
     const Frame small(64, 64);  // which the face overhangs
@@ -297,7 +297,7 @@ TEST_F(FrameRoad, WildValuesAreDrawnWithoutHarm) {
         for (const float value : {kNan, 0.0f, -5.0f, 1e30f}) drawWith(small, alone, value);
     }
 
-    // All at once, as the analysis may give them together.
+    // All at once, as the analysis and the tuning may give them together.
     SCOPED_TRACE("every value at once");
     const Frame none = drawWith(frame_, kWildSettings, 0.0f);
     for (const float value : {kNan, -5.0f})
