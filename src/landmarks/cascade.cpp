@@ -67,10 +67,8 @@ private:
     }
 
     void OpenTrackedFrontal() {
-        constexpr int32_t kMaxStraightYaw = 9, kMaxLevelPitch = 20;
         if (!Step(0)) return;
-        if (std::abs(fit_.work.yaw) <= kMaxStraightYaw || std::abs(fit_.work.pitch) > kMaxLevelPitch)
-            LiftDoubtfulOutline();
+        if (std::abs(fit_.work.yaw) <= kMaxLiftYaw || std::abs(fit_.work.pitch) > kMinLiftPitch) LiftDoubtfulOutline();
         Describe();
     }
 
@@ -82,7 +80,7 @@ private:
         const int32_t score = scoreOf(fit_.points);
         if (score < kDoubtfulContourScore) return;
         const Shape lifted = WithLiftedOutline(fit_.points);
-        if (InSafeArea(kRegressed.In(lifted)) && scoreOf(lifted) <= score * 15 / 10) fit_.points = lifted;
+        if (InSafeArea(kRegressed.In(lifted)) && LiftedOutlineScoresWell(score, scoreOf(lifted))) fit_.points = lifted;
     }
 
     void OpenTurned() {

@@ -48,7 +48,16 @@ void RelabelMirrored(Shape& points);
 
 // The outline 5 % smaller and lifted by a tenth of its height in the crop: the cure for one caught on the neck.
 Shape WithLiftedOutline(const Shape& points);
+// A tracked frontal face's outline is in doubt from this contour score, where the face is turned by no more than
+// `kMaxLiftYaw` degrees or tilted by more than `kMinLiftPitch`.
 inline constexpr int32_t kDoubtfulContourScore = 1151;
+inline constexpr int32_t kMaxLiftYaw = 9, kMinLiftPitch = 20;
+
+// Whether the lifted outline, by its contour score, takes the place of a doubtful one: it may score half as much
+// again.
+inline constexpr bool LiftedOutlineScoresWell(int64_t score, int64_t liftedScore) {
+    return liftedScore <= score * 15 / 10;
+}
 
 // A tracked face that is turned skips the first joint step after a fit with no higher second score.
 inline constexpr int32_t kWellTrackedScore = 1500;

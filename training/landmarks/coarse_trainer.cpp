@@ -726,22 +726,28 @@ void CentreOnTheFits(const std::vector<CropSample*>& samples, LandmarkRun run, s
     std::printf("  %s: bias %d -> %d, centred on %zu fits\n", name, before, bias, samples.size());
 }
 
-// The contour score judges one thing only: whether a tracked frontal face's outline, after the first cascade step,
-// is lifted (`WithLiftedOutline`) before the steps that follow. Centred on every road's finished fits, it reads a
-// typical outline's error, which lies about the library's doubt threshold, so the lift came and went between the
-// frames of a face held still, and the later steps, which never learnt lifted outlines, moved with it. Its bias is
-// shifted instead so that, over the fits it judges, the lifted outlines are those that come nearer their labels.
-void SetContourDoubt(const Model& model, const std::vector<CropSample*>& samples, std::span<int16_t> contourScore) {
-    constexpr int32_t kMaxStraightYaw = 9;  // The library checks tracked frontal faces turned by no more.
-    struct Judged {
-        int32_t score = 0, liftedScore = 0;
-        bool safe = false;
-        double gain = 0;  // Crop pixels of outline error that the lift takes away.
-    };
-    std::vector<std::optional<Judged>> judged(samples.size());
+// What the lift of one tracked frontal fit's outline would do: its contour score before and after, in the model's
+// score as it stands, and the crop pixels of outline error that it takes away.
+struct JudgedLift {
+    int32_t score = 0, liftedScore = 0;
+    bool safe = false;  // Whether the lifted points stay inside the crop.
+    double gain = 0;
+
+    bool TakenAt(int32_t shift) const {
+        const int64_t shifted = int64_t{score} + shift;
+        return shifted >= kDoubtfulContourScore && safe &&
+               LiftedOutlineScoresWell(shifted, int64_t{liftedScore} + shift);
+    }
+};
+
+// The fits after the first joint step that the library judges by the contour score. It judges by the fit's own pose
+// estimate; the labels' yaw stands in for it here.
+std::vector<JudgedLift> JudgeLifts(const Model& model, const std::vector<CropSample*>& samples,
+                                   std::span<const int16_t> contourScore) {
+    std::vector<std::optional<JudgedLift>> judged(samples.size());
     corpus::ParallelFor(samples.size(), [&](size_t i) {
         const CropSample& sample = *samples[i];
-        if (sample.pose != PoseClass::kFrontal || !sample.tracking || std::abs(sample.yaw) > kMaxStraightYaw) return;
+        if (sample.pose != PoseClass::kFrontal || !sample.tracking || std::abs(sample.yaw) > kMaxLiftYaw) return;
         const PoseCascade cascade(model.coarse, sample.pose);
         DescriptorBuffer buffer;
         Shape points = cascade.StartShape();
@@ -750,38 +756,50 @@ void SetContourDoubt(const Model& model, const std::vector<CropSample*>& samples
         const auto scoreOf = [&](const Shape& shape) {
             return FitScore(FfdDescribePoints(sample.view(), kOutline.In(shape), {}, buffer), contourScore);
         };
-        judged[i] = Judged{scoreOf(points), scoreOf(lifted), InSafeArea(kRegressed.In(lifted)),
-                           MeanError(sample, points, kOutline) - MeanError(sample, lifted, kOutline)};
+        judged[i] = JudgedLift{scoreOf(points), scoreOf(lifted), InSafeArea(kRegressed.In(lifted)),
+                               MeanError(sample, points, kOutline) - MeanError(sample, lifted, kOutline)};
     });
-    std::vector<Judged> fits;
+    std::vector<JudgedLift> fits;
     for (const auto& one : judged) {
         if (one) fits.push_back(*one);
     }
-    const auto outcome = [&](int32_t shift) {
-        double gain = 0;
-        size_t lifted = 0;
-        for (const Judged& fit : fits) {
-            const int64_t score = fit.score + shift, liftedScore = fit.liftedScore + shift;
-            if (score < kDoubtfulContourScore || !fit.safe || liftedScore > score * 15 / 10) continue;
-            gain += fit.gain;
-            ++lifted;
-        }
-        return std::pair{gain, lifted};
-    };
+    return fits;
+}
+
+// The crop pixels of outline error that the lifts taken at `shift` of the bias take away, and how many they are.
+std::pair<double, size_t> LiftOutcome(const std::vector<JudgedLift>& fits, int32_t shift) {
+    double gain = 0;
+    size_t lifted = 0;
+    for (const JudgedLift& fit : fits) {
+        if (!fit.TakenAt(shift)) continue;
+        gain += fit.gain;
+        ++lifted;
+    }
+    return {gain, lifted};
+}
+
+// The contour score judges one thing only: whether a tracked frontal face's outline, after the first cascade step,
+// is lifted (`WithLiftedOutline`) before the steps that follow. Centred on every road's finished fits, it reads a
+// typical outline's error, which lies about the library's doubt threshold, so the lift came and went between the
+// frames of a face held still, and the later steps, which never learnt lifted outlines, moved with it. Its bias is
+// shifted instead so that, over the fits it judges, the lifted outlines are those that come nearer their labels.
+void SetContourDoubt(const Model& model, const std::vector<CropSample*>& samples, std::span<int16_t> contourScore) {
+    const std::vector<JudgedLift> fits = JudgeLifts(model, samples, contourScore);
     int16_t& bias = contourScore.back();
-    // From the lowest bias up, which lifts nothing, to the highest; the first of the best gains lifts the fewest.
+    // From the lowest bias up to the highest; the first of the best gains lifts the fewest, and where no shift gains,
+    // the lowest bias lifts none but the outlines that score past the whole range.
     constexpr int32_t kShiftStep = 16;
     const int32_t lowest = INT16_MIN - bias, highest = INT16_MAX - bias;
     int32_t best = lowest;
     double bestGain = 0;
     for (int32_t shift = lowest; shift <= highest; shift += kShiftStep) {
-        if (const double gain = outcome(shift).first; gain > bestGain) {
+        if (const double gain = LiftOutcome(fits, shift).first; gain > bestGain) {
             bestGain = gain;
             best = shift;
         }
     }
-    const auto [centredGain, centredLifts] = outcome(0);
-    const auto [gain, lifts] = outcome(best);
+    const auto [centredGain, centredLifts] = LiftOutcome(fits, 0);
+    const auto [gain, lifts] = LiftOutcome(fits, best);
     std::printf(
         "  contour score: of %zu tracked fits it judges, centred it lifted %zu (%.1f px of outline gained in "
         "all), now %zu (%.1f px); bias %d -> %d\n",
