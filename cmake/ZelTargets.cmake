@@ -48,53 +48,7 @@ function(zel_embed name function file)
     set(source ${CMAKE_CURRENT_BINARY_DIR}/embedded/${function}.cpp)
     configure_file(${PROJECT_SOURCE_DIR}/cmake/embedded_file.cpp.in ${source} @ONLY)
     target_sources(${name}_objects PRIVATE ${source})
-endfunction()
-
-# zel_trainer_digest(<target> DETECTOR|LANDMARK|CLASSIFIER)
-#
-# Gives `target` ZEL_<model>_TRAINER_DIGEST, the SHA-256 in hex of every source of that model's trainer (its .cpp,
-# .h, .py and CMakeLists.txt files, those of the corpus code that it reads with, and the models that it learns from) by
-# name and content: of a listing of lines "<path from the project> <SHA-256>\n", sorted by path. The trainer records
-# it in the model file that it writes; the tests hold the shipped file to it, so that a model that the tree's trainer
-# did not write is noticed. It also gives ZEL_<model>_MODEL_DIGEST, the SHA-256 of the shipped file itself.
-function(zel_trainer_digest target model)
-    set(inputs "")
-    if(model STREQUAL "DETECTOR")
-        set(file src/facedetect/cascade/face_models.bin)
-        set(folders training/facedetect harness/corpus)
-    elseif(model STREQUAL "LANDMARK")
-        set(file src/landmarks/model.bin)
-        set(folders training/landmarks harness/corpus)
-        # It finds its faces with the library, and learns the boxes of the detector's model.
-        set(inputs src/facedetect/cascade/face_models.bin)
-    elseif(model STREQUAL "CLASSIFIER")
-        set(file src/classifier/weights.bin)
-        set(folders training/classifier)
-    else()
-        message(FATAL_ERROR "no trainer makes the model ${model}")
-    endif()
-
-    set(sources "")
-    foreach(folder IN LISTS folders)
-        set(root ${PROJECT_SOURCE_DIR}/${folder})
-        file(GLOB_RECURSE some CONFIGURE_DEPENDS ${root}/*.cpp ${root}/*.h ${root}/*.py ${root}/CMakeLists.txt)
-        list(APPEND sources ${some})
-    endforeach()
-    foreach(input IN LISTS inputs)
-        list(APPEND sources ${PROJECT_SOURCE_DIR}/${input})
-    endforeach()
-    list(SORT sources)
-    set(listing "")
-    foreach(source IN LISTS sources)
-        file(SHA256 ${source} digest)
-        file(RELATIVE_PATH name ${PROJECT_SOURCE_DIR} ${source})
-        string(APPEND listing "${name} ${digest}\n")
-    endforeach()
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${sources} ${PROJECT_SOURCE_DIR}/${file})
-    string(SHA256 digest "${listing}")
-    file(SHA256 ${PROJECT_SOURCE_DIR}/${file} model_digest)
-    target_compile_definitions(${target} PRIVATE ZEL_${model}_TRAINER_DIGEST="${digest}"
-                                                 ZEL_${model}_MODEL_DIGEST="${model_digest}")
+    set_property(TARGET ${name}_objects APPEND PROPERTY ZEL_INPUT_FILES ${file})
 endfunction()
 
 # zel_add_test(<name> [DEPENDS <library>...])

@@ -1,12 +1,13 @@
 // weights.bin holds 1,353,669 little-endian Q12 values: the trunk, the age head and the gender head, layer by layer,
-// each layer's weights before its biases, then the stamp of the trainer that wrote it (72 bytes), which is not read.
-// training/classifier makes it.
+// each layer's weights before its biases, then the stamp of the trainer that wrote it (common/model_stamp.h), which is
+// not read. training/classifier makes it.
 #include "classifier/face_networks.h"
 
 #include <bit>
 #include <cassert>
 
 #include "classifier/classifier.h"
+#include "common/model_stamp.h"
 
 namespace zel {
 std::span<const uint8_t> ClassifierWeights();
@@ -17,7 +18,6 @@ namespace {
 
 static_assert(std::endian::native == std::endian::little, "the weights are used where they lie");
 
-constexpr size_t kTrainerStampBytes = 72;
 constexpr int16_t kFirstSlope = 2458;  // 0.6
 constexpr int16_t kSecondSlope = 819;  // 0.2
 constexpr int16_t kNoLeak = 0;
@@ -37,7 +37,7 @@ public:
         return {{LayerKind::kDense, Shape::Flat(inputs)}, outputs, Take(outputs * inputs), Take(outputs), activation};
     }
 
-    bool finished() const { return rest_.size() == kTrainerStampBytes; }
+    bool finished() const { return rest_.size() == sizeof(ModelStamp); }
 
 private:
     std::span<const uint8_t> rest_ = ClassifierWeights();

@@ -4,6 +4,8 @@
 #include <cassert>
 #include <type_traits>
 
+#include "common/model_stamp.h"
+
 namespace zel {
 
 std::span<const uint8_t> LandmarkModelFile();
@@ -12,7 +14,6 @@ namespace landmarks {
 
 static_assert(std::endian::native == std::endian::little && std::is_trivially_copyable_v<Model>);
 static_assert(alignof(Model) == 4 && sizeof(WeakClassifier) == 20, "every target must lay the model out alike");
-static_assert(std::is_trivially_copyable_v<ModelStamp> && sizeof(ModelStamp) == 72);
 
 const Model& EmbeddedModel() {
     assert(LandmarkModelFile().size() == sizeof(Model) ||

@@ -1,4 +1,4 @@
-// The trained tables. The model file is the bytes of one `Model`, little-endian, followed by the `ModelStamp` of
+// The trained tables. The model file is the bytes of one `Model`, little-endian, followed by the stamp of
 // the trainer that wrote it; training/landmarks writes it.
 #pragma once
 
@@ -209,14 +209,8 @@ struct Model {
     std::array<OrientationTable, 2> searchOrientations;  // Of the point search's descriptor, by Binning.
 };
 
-// Who wrote a model file. The library does not read it; the tests check that the trainer of the tree wrote the model
-// that ships.
-struct ModelStamp {
-    static constexpr std::array<char, 8> kMagic = {'l', 'm', '-', 's', 't', 'a', 'm', 'p'};
-
-    std::array<char, 8> magic;
-    std::array<char, 64> trainerDigest;  // The SHA-256 of the trainer's sources, in hex.
-};
+// The word that begins the landmark trainer's stamp (common/model_stamp.h).
+inline constexpr std::array<char, 8> kModelStampMagic = {'l', 'm', '-', 's', 't', 'a', 'm', 'p'};
 
 // The model that is part of the library.
 const Model& EmbeddedModel();

@@ -1,6 +1,7 @@
 // Whole fits of real photographs with the library's model, in stills and in video.
 #include "landmarks/fit.h"
 #include "common/image.h"
+#include "common/model_stamp.h"
 #include "landmarks/coarse_stage.h"
 #include "landmarks/start_shape.h"
 #include "support/photographs.h"

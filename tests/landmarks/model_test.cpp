@@ -123,7 +123,7 @@ TEST(Model, IsWhatTheTreesTrainerWrites) {
     const std::span<const uint8_t> file = LandmarkModelFile();
     if (file.size() == sizeof(Model) && std::string_view(ZEL_LANDMARK_MODEL_DIGEST) == kModelBeforeItsTrainer)
         GTEST_SKIP() << "the shipped model predates its trainer, which does not yet beat it on every figure";
-    test::ExpectTrainersStamp(file, sizeof(Model), {ModelStamp::kMagic.data(), ModelStamp::kMagic.size()},
+    test::ExpectTrainersStamp(file, sizeof(Model), {kModelStampMagic.data(), kModelStampMagic.size()},
                               ZEL_LANDMARK_TRAINER_DIGEST);
 
     const Model& model = EmbeddedModel();

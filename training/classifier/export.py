@@ -1,5 +1,5 @@
 """Turns a trained Student into the library's weights file: little-endian Q12, each layer's weights then its biases,
-and after them the stamp of the trainer that wrote it: "cf-stamp" and the SHA-256 of its sources in hex."""
+and after them the stamp of the trainer that wrote it (provenance.py)."""
 
 import dataclasses
 from typing import Callable
@@ -9,8 +9,8 @@ import torch
 from torch.nn import functional
 
 from faces import CROP_HEIGHT, CROP_WIDTH, normalise
+from provenance import stamp
 
-STAMP_MAGIC = b"cf-stamp"
 ONE = 4096
 LIMIT = 8  # Q12 values wrap round beyond this.
 # The largest value of a hidden channel on the probes. Half the range is left for crops that are wilder still.
@@ -103,5 +103,5 @@ def export(student, probes, path, trainer_digest):
     layers = [first, second, *heads[0], *heads[1]]
     values = torch.cat([tensor.flatten() for layer in layers for tensor in (layer.weights, layer.biases)])
     _require_range("the weights", values)
-    stamp = STAMP_MAGIC + trainer_digest.encode("ascii")
-    path.write_bytes(np.rint(values.numpy() * ONE).astype("<i2").tobytes() + stamp)
+    body = np.rint(values.numpy() * ONE).astype("<i2").tobytes()
+    path.write_bytes(body + stamp(body, trainer_digest))

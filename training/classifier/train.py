@@ -8,18 +8,13 @@ An interrupted run goes on from its checkpoints.
 
 import argparse
 import ctypes
-import hashlib
+import os
 import pathlib
 import subprocess
 
-import torch
+from provenance import ROOT, trainer_digest
 
-from export import export
-from faces import Aligner, Batches, load_faces
-from learning import Validation, learn
-from networks import Student, Teacher
-
-ROOT = pathlib.Path(__file__).resolve().parents[2]
+BUILD = ROOT / "build/training"
 BATCH_SIZE = 64
 PROBE_BATCHES = 60
 LARGEST_TRAINING_YAW = 55
@@ -38,20 +33,23 @@ def parse_arguments():
     return parser.parse_args()
 
 
+def configure():
+    """Has the build find what the trainer is built from and runs, and returns the digest of those files as they are."""
+    subprocess.run(["cmake", "--preset", "training"], cwd=ROOT, check=True)
+    return trainer_digest(BUILD / "trainer_inputs/classifier.txt")
+
+
 def build_crop_module():
-    for command in (["--preset", "training"], ["--build", "--preset", "training", "--target", "classifier_crops"]):
-        subprocess.run(["cmake", *command], cwd=ROOT, check=True)
-    return ROOT / "build/training/training/classifier/libclassifier_crops.so"
+    subprocess.run(["cmake", "--build", "--preset", "training", "--target", "classifier_crops"], cwd=ROOT, check=True)
+    return BUILD / "training/classifier/libclassifier_crops.so"
 
 
-def trainer_digest():
-    """The SHA-256, in hex, of this trainer's sources by name and content, as the build gives it to the tests."""
-    folder = ROOT / "training/classifier"
-    kinds = {".cpp", ".h", ".py"}
-    sources = sorted(str(path.relative_to(ROOT)) for path in folder.rglob("*")
-                     if path.is_file() and (path.suffix in kinds or path.name == "CMakeLists.txt"))
-    listing = "".join(f"{name} {hashlib.sha256((ROOT / name).read_bytes()).hexdigest()}\n" for name in sources)
-    return hashlib.sha256(listing.encode()).hexdigest()
+def limit_threads(threads):
+    """Gives every pool of threads that the libraries start `threads` threads, so that the weights depend on that
+    number alone and not on the machine's cores. The linear-algebra library reads its number once, as it loads, so this
+    comes before torch and numpy are imported."""
+    for variable in ("OMP_NUM_THREADS", "OPENBLAS_NUM_THREADS", "MKL_NUM_THREADS"):
+        os.environ[variable] = str(threads)
 
 
 def keep_freed_memory():
@@ -64,10 +62,20 @@ def keep_freed_memory():
 
 def main():
     arguments = parse_arguments()
-    digest = trainer_digest()  # Of the sources that run, before anyone edits them.
+    digest = configure()  # Of the files that build and run it, before anyone edits them.
+    limit_threads(arguments.threads)
+    # These start the pools, so they come after the limit.
+    import torch  # pylint: disable=import-outside-toplevel
+
+    from export import export  # pylint: disable=import-outside-toplevel
+    from faces import Aligner, Batches, load_faces  # pylint: disable=import-outside-toplevel
+    from learning import Validation, learn  # pylint: disable=import-outside-toplevel
+    from networks import Student, Teacher  # pylint: disable=import-outside-toplevel
+
+    torch.set_num_threads(arguments.threads)
+    torch.set_num_interop_threads(arguments.threads)
     align = Aligner(build_crop_module())
     keep_freed_memory()
-    torch.set_num_threads(arguments.threads)
     torch.manual_seed(arguments.seed)
     teacher, student = Teacher(), Student()
     arguments.checkpoints.mkdir(parents=True, exist_ok=True)

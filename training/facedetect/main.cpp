@@ -5,6 +5,7 @@
 #include <memory>
 #include <string_view>
 
+#include "digest/stamp.h"
 #include "facedetect/crop_source.h"
 #include "facedetect/model_trainer.h"
 
@@ -70,12 +71,7 @@ private:
 
 // The file that ships: the models, and the stamp of the trainer that wrote them, which the library does not read.
 std::vector<uint8_t> StampedModelFile(std::span<const SoftCascade> cascades) {
-    constexpr std::string_view kStampMagic = "fd-stamp";
-    constexpr std::string_view kDigest = ZEL_DETECTOR_TRAINER_DIGEST;
-    std::vector<uint8_t> bytes = WriteModelFile(cascades);
-    bytes.insert(bytes.end(), kStampMagic.begin(), kStampMagic.end());
-    bytes.insert(bytes.end(), kDigest.begin(), kDigest.end());
-    return bytes;
+    return digest::StampedModel(WriteModelFile(cascades), "fd-stamp", ZEL_DETECTOR_TRAINER_DIGEST);
 }
 
 void Run(const Options& options) {

@@ -5,12 +5,13 @@
 #include <Eigen/Core>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <memory>
 
 #include "coarse_trainer.h"
+#include "common/model_stamp.h"
 #include "corpus/parallel.h"
+#include "digest/stamp.h"
 #include "drawing.h"
 #include "evaluation.h"
 #include "finer_trainer.h"
@@ -88,14 +89,11 @@ void SaveModel(const std::filesystem::path& path, const Model& model) {
 
 // The file that ships: the model, and the stamp of the trainer that wrote it.
 void SaveStampedModel(const std::filesystem::path& path, const Model& model) {
-    zel::landmarks::ModelStamp stamp{zel::landmarks::ModelStamp::kMagic, {}};
-    constexpr std::string_view kDigest = ZEL_LANDMARK_TRAINER_DIGEST;
-    static_assert(kDigest.size() == stamp.trainerDigest.size());
-    std::ranges::copy(kDigest, stamp.trainerDigest.begin());
-    std::vector<uint8_t> bytes(sizeof(Model) + sizeof(stamp));
-    std::memcpy(bytes.data(), &model, sizeof(Model));
-    std::memcpy(bytes.data() + sizeof(Model), &stamp, sizeof(stamp));
-    Save(path, std::span<const uint8_t>(bytes));
+    const std::span body(reinterpret_cast<const uint8_t*>(&model), sizeof(Model));
+    const std::vector<uint8_t> file =
+        digest::StampedModel(body, {zel::landmarks::kModelStampMagic.data(), zel::landmarks::kModelStampMagic.size()},
+                             ZEL_LANDMARK_TRAINER_DIGEST);
+    Save(path, std::span<const uint8_t>(file));
 }
 
 std::vector<Scene> DescribeOnce(const SceneMaker& maker, const std::vector<SceneKey>& keys,
@@ -321,7 +319,7 @@ void Run(const Options& options) {
     }
     SaveStampedModel(options.output, *model);
     std::printf("wrote %s (%zu bytes), stamped by the trainer %s\n", options.output.c_str(),
-                sizeof(Model) + sizeof(zel::landmarks::ModelStamp), ZEL_LANDMARK_TRAINER_DIGEST);
+                sizeof(Model) + sizeof(zel::ModelStamp), ZEL_LANDMARK_TRAINER_DIGEST);
     if (!options.drawings.empty()) {
         Say("drawing the fits");
         DrawFits(options.portraits, options.drawings, *model, zel::landmarks::EmbeddedModel());

@@ -2,7 +2,7 @@
 //
 //   ModelFileHeader | the CascadeModel descriptors | for each model: its tables, then each variant's stages and records
 //
-// The trainer's stamp follows (72 bytes, see training/facedetect); the library does not read it.
+// The trainer's stamp follows (common/model_stamp.h); the library does not read it.
 #pragma once
 
 #include <bit>
