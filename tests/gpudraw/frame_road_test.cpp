@@ -300,6 +300,7 @@ TEST_F(FrameRoad, WildValuesAreDrawnWithoutHarm) {
     // All at once, as the analysis and the tuning may give them together.
     SCOPED_TRACE("every value at once");
     const Frame none = drawWith(frame_, kWildSettings, 0.0f);
+    EXPECT_GT(MeanShift(frame_, none, BoundsOf(frame_)).v, 3);
     for (const float value : {kNan, -5.0f})
         EXPECT_EQ(LargestDifference(drawWith(frame_, kWildSettings, value), none), 0) << value;
     EXPECT_GT(LumaPsnr(drawWith(frame_, kWildSettings, 1e30f), plain), 30);
