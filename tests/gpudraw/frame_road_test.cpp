@@ -307,6 +307,21 @@ TEST_F(FrameRoad, WildValuesAreDrawnWithoutHarm) {
     for (const float value : {kNan, 0.0f, -5.0f, 1e30f}) drawWith(small, kWildSettings, value);
 }
 
+// The toning saturation of the skin type in use: a NaN one is drawn as none, and a real one is drawn.
+TEST_F(FrameRoad, NanToningSaturationIsDrawnAsNone) {
+    const auto drawWith = [&](float saturation) {
+        Corrections params;
+        params.Skin();
+        params.sktoty = 0;
+        ToningTypeTuning& type = tuning_.smoothingToning.toningTypes[0];
+        type.Toning_Still_Saturation_U = type.Toning_Still_Saturation_V = saturation;
+        return Process(CreateFor(frame_, kStill), frame_, params);  // which keeps a copy of the tuning
+    };
+    const Frame none = drawWith(0);
+    EXPECT_EQ(LargestDifference(drawWith(std::numeric_limits<float>::quiet_NaN()), none), 0);
+    EXPECT_GT(LargestDifference(drawWith(1), none), 0);
+}
+
 TEST_F(FrameRoad, SteadyVideoCreatesNothing) {
     for (const uint32_t downloader : {0, 1, 2}) {
         const Engine engine = CreateFor(frame_, kVideo | downloader << 20);
