@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <span>
 
 #include "cpudraw/cpudraw.h"
 #include "cpudraw/effects/enlargement_tables.h"
@@ -131,24 +133,186 @@ TEST_F(Pipeline, EveryFailedAllocationIsReported) {
     }
 }
 
+// The shipped small blur takes in about a pixel of the test's frames, and would leave the detail shares nothing to
+// keep.
+constexpr float kSmallBlurThatLeavesDetail = 0.03f;
+
+// How a negative value is drawn.
+enum class Negative {
+    kAsZero,
+    kAsMagnitude,  // Only its size counts.
+    kAsItsOwn,     // A value like any other there: only drawn.
+    kRefused,      // A blur kernel that no frame holds, refused before the frame is touched.
+};
+
+// One value that the analysis or the tuning may give out of range: of the parameters, or a key of the skin passes'
+// tuning.
+struct WildValue {
+    const char* name;
+    void (*put)(CorrectionParams& params, SmoothingToningTuning& tuning, double value);
+    Negative negative;
+    // What a huge value is drawn as: the picture of the value past which nothing changes, and which the plain value
+    // does not reach; or none, for one that is refused.
+    std::optional<double> hugeDrawnAs;
+};
+
+const WildValue kWildValues[] = {
+    // Full detail at every level: the smallest share of it kept, at the top level, is 0.02.
+    {"face details", [](CorrectionParams& params, SmoothingToningTuning&, double value) { params.faceDetails = value; },
+     Negative::kAsZero, 50},
+    {"image details",
+     [](CorrectionParams& params, SmoothingToningTuning&, double value) { params.imageDetails = value; },
+     Negative::kAsZero, 1},
+    // Full strength from the lowest level on, a third of which smooths the background.
+    {"toning weight",
+     [](CorrectionParams& params, SmoothingToningTuning&, double value) { params.skinTone.toningWeight = value; },
+     Negative::kAsZero, 3 * 255},
+    // Every luma below the floor.
+    {"luma floor",
+     [](CorrectionParams& params, SmoothingToningTuning&, double value) { params.skinTone.lumaFloor = value; },
+     Negative::kAsZero, 255},
+    // Every colour close to skin, as far as the fixed point reaches.
+    {"spread limit",
+     [](CorrectionParams& params, SmoothingToningTuning&, double value) { params.skinTone.spreadLimit = value; },
+     Negative::kAsZero, 1 << 23},
+    // A chroma limit far past every chroma distance.
+    {"tone offset",
+     [](CorrectionParams& params, SmoothingToningTuning&, double value) { params.skinTone.toneOffset = value; },
+     Negative::kAsMagnitude, 1 << 20},
+    // Far from skin, whatever the colour.
+    {"luma on the first axis",
+     [](CorrectionParams& params, SmoothingToningTuning&, double value) { params.skinTone.axes[0][0] = value; },
+     Negative::kAsItsOwn, 1000},
+    {"mean on the second axis",
+     [](CorrectionParams& params, SmoothingToningTuning&, double value) { params.skinTone.meanOnAxis1 = value; },
+     Negative::kAsItsOwn, 1000},
+    {"small blur weight",
+     [](CorrectionParams&, SmoothingToningTuning& tuning, double value) {
+         tuning.Smoothing_Still_Sharpening_BlurYsmall_Weight = static_cast<float>(value);
+     },
+     Negative::kRefused, std::nullopt},
+    {"medium blur weight",
+     [](CorrectionParams&, SmoothingToningTuning& tuning, double value) {
+         tuning.Smoothing_Still_Sharpening_BlurYmedium_Weight = static_cast<float>(value);
+     },
+     Negative::kRefused, std::nullopt},
+    {"chroma blur weight",
+     [](CorrectionParams&, SmoothingToningTuning& tuning, double value) {
+         tuning.Smoothing_Still_Sharpening_BlurUV_Weight = static_cast<float>(value);
+     },
+     Negative::kRefused, std::nullopt},
+    {"guided kernel weight",
+     [](CorrectionParams&, SmoothingToningTuning& tuning, double value) {
+         tuning.Smoothing_Still_GuidedFiltering_Kernel_Weight = static_cast<float>(value);
+     },
+     Negative::kAsZero, std::nullopt},
+    // Far past the variance of any picture, as far as the fixed point reaches: the base is the mean.
+    {"guided epsilon",
+     [](CorrectionParams&, SmoothingToningTuning& tuning, double value) {
+         tuning.Smoothing_Still_GuidedFiltering_Epsilon = static_cast<float>(value);
+     },
+     Negative::kAsZero, 130},
+    // The largest gain that the shading keeps.
+    {"3D look gain",
+     [](CorrectionParams&, SmoothingToningTuning& tuning, double value) {
+         tuning.Still_Sharpening_Details_Max_3DLook = static_cast<float>(value);
+     },
+     Negative::kAsItsOwn, 512},
+    // Sends every chroma that it moves to an end of the range.
+    {"toning saturation",
+     [](CorrectionParams&, SmoothingToningTuning& tuning, double value) {
+         tuning.toningTypes[0].Toning_Still_Saturation_U = static_cast<float>(value);
+     },
+     Negative::kAsItsOwn, 255},
+};
+
+// Values out of range do no harm: NaN ones are drawn as 0 is, negative ones as their rows say, and a huge one as the
+// value past which nothing changes, or refused. The tint, which no wild value reaches, is drawn all the same. Each
+// value is wild alone, so that one that turns an effect off hides no other, and then all are at once.
 TEST_F(Pipeline, SurvivesWildValues) {
-    AskForEverything();
-    for (const double value : {0.0, -1.0, 0.9, 1e30, -1e30, std::numeric_limits<double>::quiet_NaN()}) {
-        SkinToneModel& model = params.skinTone;
-        model.axes[0][0] = model.meanOnAxis1 = model.spreadLimit = model.toneOffset = model.lumaFloor = value;
-        model.toningWeight = params.faceDetails = params.imageDetails = value;
-        SmoothingToningTuning& keys = tuning.smoothingToning;
-        keys.Still_Sharpening_Details_Max_3DLook = keys.Smoothing_Still_GuidedFiltering_Epsilon = value;
-        keys.toningTypes[0].Toning_Still_Saturation_U = value;
-        const int32_t far = std::clamp(SaturatingCast(value), -kMaxFaceCoordinate, kMaxFaceCoordinate);
-        params.faces[0].rect = {-std::abs(far), 50, far, far};
-        params.regions[0].bounds = {-far / 2, -far / 2, far, far};
-        params.circles[0].radius = far;
-        EXPECT_EQ(Draw(RoughSkin({256, 5200}).view()), ZEL_OK) << value;
+    constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kNegative = -5;
+    constexpr double kHuge = 1e30;
+    AddFace({60, 60, 140, 140}).sksm = params.levels[0].skto = params.levels[0].threeDlk = 200;
+    params.ctemp = 200;
+    params.faceDetails = 0.55;
+    params.imageDetails = 0.95;
+    tuning.smoothingToning.Smoothing_Still_Sharpening_BlurYsmall_Weight = kSmallBlurThatLeavesDetail;
+    constexpr Size kTall{256, 5200};  // whose maps are too narrow to blur
+    // Below the face lies a colour at the edge of the skin's spread, which a wider spread or chroma limit takes in.
+    const auto skinAndMore = [](Size size) {
+        return PaddedImage::Painted(ZEL_IMG_NV21, size, [=](int x, int y) {
+            const auto luma = static_cast<uint8_t>(100 + (x * x + 3 * y * y) % 11);
+            return y < size.height * 13 / 16 ? Yuv{luma, kSkin.u, kSkin.v} : Yuv{luma, kSkin.u, kSkin.v + 45};
+        });
+    };
+    const PaddedImage input = skinAndMore(kSize);
+    const CorrectionParams plainParams = params;
+    const ZelTuningInterface plainTuning = tuning;
+    // Draws a frame of `size` with each of `wild` set to `value`.
+    const auto drawWith = [&](Size size, std::span<const WildValue> wild, double value, ZelStatus status = ZEL_OK) {
+        params = plainParams;
+        tuning = plainTuning;
+        for (const WildValue& setting : wild) setting.put(params, tuning.smoothingToning, value);
+        PaddedImage drawn = skinAndMore(size);
+        EXPECT_EQ(Draw(drawn.view()), status) << value;
+        return drawn;
+    };
+
+    const PaddedImage plain = drawWith(kSize, {}, 0);
+    EXPECT_FALSE(plain == input);
+    for (const WildValue& wild : kWildValues) {
+        SCOPED_TRACE(wild.name);
+        const std::span alone(&wild, 1);
+        const PaddedImage none = drawWith(kSize, alone, 0);
+        EXPECT_FALSE(none == input);
+        EXPECT_TRUE(drawWith(kSize, alone, kNan) == none);
+        switch (wild.negative) {
+            case Negative::kAsZero:
+                EXPECT_TRUE(drawWith(kSize, alone, kNegative) == none);
+                break;
+            case Negative::kAsMagnitude:
+                EXPECT_TRUE(drawWith(kSize, alone, kNegative) == drawWith(kSize, alone, -kNegative));
+                break;
+            case Negative::kAsItsOwn:
+                drawWith(kSize, alone, kNegative);
+                break;
+            case Negative::kRefused:
+                EXPECT_TRUE(drawWith(kSize, alone, kNegative, ZEL_INVALID_ARG) == input);
+                break;
+        }
+        if (wild.hugeDrawnAs) {
+            const PaddedImage bound = drawWith(kSize, alone, *wild.hugeDrawnAs);
+            EXPECT_FALSE(bound == plain);
+            EXPECT_TRUE(drawWith(kSize, alone, kHuge) == bound);
+        } else {
+            EXPECT_TRUE(drawWith(kSize, alone, kHuge, ZEL_INVALID_ARG) == input);
+        }
+        drawWith(kTall, alone, kNan);
+        drawWith(kTall, alone, kNegative, wild.negative == Negative::kRefused ? ZEL_INVALID_ARG : ZEL_OK);
+        drawWith(kTall, alone, kHuge, wild.hugeDrawnAs ? ZEL_OK : ZEL_INVALID_ARG);
     }
 
-    tuning.smoothingToning.Smoothing_Still_Sharpening_BlurUV_Weight = 1e30f;
-    EXPECT_EQ(Draw(RoughSkin().view()), ZEL_INVALID_ARG);
+    // All at once, as the analysis and the tuning may give them together: a refused blur refuses them all.
+    {
+        SCOPED_TRACE("every value at once");
+        const PaddedImage none = drawWith(kSize, kWildValues, 0);
+        EXPECT_FALSE(none == input);
+        EXPECT_TRUE(drawWith(kSize, kWildValues, kNan) == none);
+        for (const double value : {kNegative, kHuge})
+            EXPECT_TRUE(drawWith(kSize, kWildValues, value, ZEL_INVALID_ARG) == input);
+        for (const double value : {kNan, 0.0}) drawWith(kTall, kWildValues, value);
+    }
+
+    // Boxes and circles that reach far past the frame, or are turned inside out.
+    for (const int32_t far : {0, -1, kMaxFaceCoordinate, -kMaxFaceCoordinate}) {
+        params = plainParams;
+        tuning = plainTuning;
+        params.faces[0].rect = {-std::abs(far), 50, far, far};
+        params.regions.push_back({.meanLuma = 140, .bounds = {-far / 2, -far / 2, far, far}, .level = 255});
+        params.circles.push_back({.centre = {100, 95}, .radius = far, .level = 255});
+        EXPECT_EQ(Draw(RoughSkin(kTall).view()), ZEL_OK) << far;
+    }
 }
 
 TEST_F(Pipeline, LookSparesTheEyesAndTheBackground) {

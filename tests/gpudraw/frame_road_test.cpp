@@ -300,10 +300,26 @@ TEST_F(FrameRoad, WildValuesAreDrawnWithoutHarm) {
     // All at once, as the analysis and the tuning may give them together.
     SCOPED_TRACE("every value at once");
     const Frame none = drawWith(frame_, kWildSettings, 0.0f);
+    EXPECT_GT(MeanShift(frame_, none, BoundsOf(frame_)).v, 3);
     for (const float value : {kNan, -5.0f})
         EXPECT_EQ(LargestDifference(drawWith(frame_, kWildSettings, value), none), 0) << value;
     EXPECT_GT(LumaPsnr(drawWith(frame_, kWildSettings, 1e30f), plain), 30);
     for (const float value : {kNan, 0.0f, -5.0f, 1e30f}) drawWith(small, kWildSettings, value);
+}
+
+// The toning saturation of the skin type in use: a NaN one is drawn as none, and a real one is drawn.
+TEST_F(FrameRoad, NanToningSaturationIsDrawnAsNone) {
+    const auto drawWith = [&](float saturation) {
+        Corrections params;
+        params.Skin();
+        params.sktoty = 0;
+        ToningTypeTuning& type = tuning_.smoothingToning.toningTypes[0];
+        type.Toning_Still_Saturation_U = type.Toning_Still_Saturation_V = saturation;
+        return Process(CreateFor(frame_, kStill), frame_, params);  // which keeps a copy of the tuning
+    };
+    const Frame none = drawWith(0);
+    EXPECT_EQ(LargestDifference(drawWith(std::numeric_limits<float>::quiet_NaN()), none), 0);
+    EXPECT_GT(LargestDifference(drawWith(1), none), 0);
 }
 
 TEST_F(FrameRoad, SteadyVideoCreatesNothing) {

@@ -1,5 +1,7 @@
 #include "cpudraw/effects/toning_tables.h"
 
+#include <cmath>
+
 #include "cpudraw/effects/knot_curve.h"
 
 namespace zel::cpudraw {
@@ -38,6 +40,8 @@ constexpr Curve kModelRamp = CurveThrough(kModelKnots);
 constexpr Curve kChromaRamp = CurveThrough(kChromaKnots);
 
 Curve SaturationCurve(float saturation) {
+    // A NaN moves nothing: the conversion would take each sum as 0, and send every sample there.
+    if (std::isnan(saturation)) saturation = 0;
     Curve curve;
     for (int32_t i = 0; i < 256; ++i) {
         curve[i] = ClampToByte(SaturatingCast(i + saturation * LinearThrough(kSaturationProfile, i)));

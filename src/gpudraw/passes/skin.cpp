@@ -1,5 +1,7 @@
 #include "gpudraw/passes/skin.h"
 
+#include <cmath>
+
 #include "common/fixed_point.h"
 #include "gpudraw/activity.h"
 #include "gpudraw/passes/level_map.h"
@@ -54,7 +56,10 @@ void SetToningInputs(const PassContext& pass, Draw& draw) {
     if (pass.params.sktoty >= pass.tuning.toningTypes.size()) return;
 
     const ToningTypeTuning& type = pass.tuning.toningTypes[pass.params.sktoty];
-    draw.Set(Uniform::kSaturation, Vec2{type.Toning_Still_Saturation_U, type.Toning_Still_Saturation_V})
+    // A NaN saturation moves nothing, as on the CPU; in the shader it would turn every toned sample into NaN.
+    const auto saturation = [](float value) { return std::isnan(value) ? 0.0f : value; };
+    draw.Set(Uniform::kSaturation,
+             Vec2{saturation(type.Toning_Still_Saturation_U), saturation(type.Toning_Still_Saturation_V)})
         .Set(Uniform::kToneCurve, type.Toning_K);
 }
 
