@@ -154,15 +154,17 @@ function(_zel_trainer_inputs model result)
     set(${result} ${listed} PARENT_SCOPE)
 endfunction()
 
-# zel_trainer_digest(<target> DETECTOR|LANDMARK|CLASSIFIER)
+# zel_trainer_digest(<target> DETECTOR|LANDMARK|CLASSIFIER [SOURCES <file>...])
 #
 # Gives `target` ZEL_<model>_TRAINER_DIGEST, the SHA-256 in hex of all that the model's trainer is built from or runs
 # (above), by name and content: of a listing of lines "<path from the project> <SHA-256>\n", sorted by path. The
 # trainer records it in the stamp of the model file that it writes, with the SHA-256 of the model before the stamp;
 # the tests hold the shipped file to both. It also gives ZEL_<model>_MODEL_DIGEST, the SHA-256 of the shipped file.
+# With SOURCES, only those of the target's sources get them, and an edit that changes the digest compiles only them.
 # The names of the listing, one to a line, are written to trainer_inputs/<model>.txt in the build folder, from which
 # the classifier's Python trainer makes the same listing.
 function(zel_trainer_digest target model)
+    cmake_parse_arguments(PARSE_ARGV 2 ARG "" "" "SOURCES")
     get_property(digest GLOBAL PROPERTY ZEL_${model}_TRAINER_DIGEST)
     if(NOT digest)
         _zel_trainer_inputs(${model} inputs)
@@ -183,6 +185,11 @@ function(zel_trainer_digest target model)
     get_property(output GLOBAL PROPERTY ZEL_${model}_MODEL)
     set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${output})
     file(SHA256 ${PROJECT_SOURCE_DIR}/${output} model_digest)
-    target_compile_definitions(${target} PRIVATE ZEL_${model}_TRAINER_DIGEST="${digest}"
-                                                 ZEL_${model}_MODEL_DIGEST="${model_digest}")
+    set(definitions ZEL_${model}_TRAINER_DIGEST="${digest}" ZEL_${model}_MODEL_DIGEST="${model_digest}")
+    if(ARG_SOURCES)
+        set_property(SOURCE ${ARG_SOURCES} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_DEFINITIONS
+                     ${definitions})
+    else()
+        target_compile_definitions(${target} PRIVATE ${definitions})
+    endif()
 endfunction()

@@ -26,6 +26,16 @@ constexpr std::array<uint32_t, 8> kInitialState = {0x6a09e667, 0xbb67ae85, 0x3c6
 
 using State = std::array<uint32_t, 8>;
 
+uint32_t Choose(uint32_t selector, uint32_t ifSet, uint32_t ifClear) {
+    return (selector & ifSet) ^ (~selector & ifClear);
+}
+
+uint32_t Majority(uint32_t first, uint32_t second, uint32_t third) {
+    return (first & second) ^ (first & third) ^ (second & third);
+}
+
+// One block into the state. The working words run from the newest (0) to the oldest (7); each round makes a new
+// newest word, and adds to the fifth.
 void Compress(State& state, std::span<const uint8_t, kBlockBytes> block) {
     std::array<uint32_t, 64> schedule{};
     for (size_t word = 0; word < 16; ++word) {
@@ -40,25 +50,20 @@ void Compress(State& state, std::span<const uint8_t, kBlockBytes> block) {
         schedule[word] = schedule[word - 16] + mixEarly + schedule[word - 7] + mixLate;
     }
 
-    auto [a, b, c, d, e, f, g, h] = state;
+    State working = state;
     for (size_t round = 0; round < schedule.size(); ++round) {
-        const uint32_t choice = (e & f) ^ (~e & g);
-        const uint32_t majority = (a & b) ^ (a & c) ^ (b & c);
-        const uint32_t sumE = std::rotr(e, 6) ^ std::rotr(e, 11) ^ std::rotr(e, 25);
-        const uint32_t sumA = std::rotr(a, 2) ^ std::rotr(a, 13) ^ std::rotr(a, 22);
-        const uint32_t first = h + sumE + choice + kRoundConstants[round] + schedule[round];
-        const uint32_t second = sumA + majority;
-        h = g;
-        g = f;
-        f = e;
-        e = d + first;
-        d = c;
-        c = b;
-        b = a;
-        a = first + second;
+        const uint32_t newest = working[0];
+        const uint32_t fifth = working[4];
+        const uint32_t mixFifth = std::rotr(fifth, 6) ^ std::rotr(fifth, 11) ^ std::rotr(fifth, 25);
+        const uint32_t mixNewest = std::rotr(newest, 2) ^ std::rotr(newest, 13) ^ std::rotr(newest, 22);
+        const uint32_t fromFifth =
+            working[7] + mixFifth + Choose(fifth, working[5], working[6]) + kRoundConstants[round] + schedule[round];
+        const uint32_t fromNewest = mixNewest + Majority(newest, working[1], working[2]);
+        std::shift_right(working.begin(), working.end(), 1);
+        working[0] = fromFifth + fromNewest;
+        working[4] += fromFifth;
     }
-    const State mixed = {a, b, c, d, e, f, g, h};
-    for (size_t word = 0; word < state.size(); ++word) state[word] += mixed[word];
+    for (size_t word = 0; word < state.size(); ++word) state[word] += working[word];
 }
 
 }  // namespace
