@@ -2,8 +2,12 @@
 // behind what has been reached.
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
+#include "clip_misses.h"
 #include "corpus/figures.h"
+#include "moving_still_misses.h"
 #include "stills.h"
 #include "videos.h"
 
@@ -85,19 +89,130 @@ void ReportVideos(const Material& material, const std::filesystem::path& folder,
     }
 }
 
+// The goals are those that video should reach; the limits hold what it reaches today.
+void ReportMisses(Table& table, const std::string& name, const MissFigures& figures, double limit) {
+    table.AtMost(name, figures.misses.percent(), limit);
+}
+
+struct ClipLimits {
+    double asItIs, in640x480, worstPlacement640x480, in1280x720, worstPlacement1280x720, panned;
+};
+
+template <size_t kCount>
+const MissFigures& WorstPlacement(const std::array<MissFigures, kCount>& placements) {
+    return *std::ranges::max_element(placements, {}, [](const MissFigures& one) { return one.misses.percent(); });
+}
+
+template <size_t kCount>
+MissFigures AllPlacements(const std::array<MissFigures, kCount>& placements) {
+    MissFigures all;
+    for (const MissFigures& one : placements) all += one;
+    return all;
+}
+
+void ReportClipMisses(const std::map<std::string, ClipMisses>& clips, Table& table) {
+    const std::map<std::string, ClipLimits> limits = {
+        {"hand_crossing_face_30fps", {0.6, 0.6, 0.6, 0.6, 0.6, 0.6}},
+        {"man_smiling", {0.6, 0.6, 0.6, 0.6, 0.6, 0.6}},
+        {"two_people_tilting_heads", {0.6, 6.8, 12.7, 0.6, 0.6, 4.7}},
+        {"woman_turning_head", {7.6, 13.9, 22.6, 6.3, 7.6, 15}},
+    };
+    MissFigures asTheyAre, in640x480, in1280x720, panned;
+    for (const auto& [name, clip] : clips) {
+        asTheyAre += clip.asItIs;
+        in640x480 += AllPlacements(clip.in640x480);
+        in1280x720 += AllPlacements(clip.in1280x720);
+        panned += clip.panned;
+    }
+    const auto show = [&](const std::string& name, const MissFigures& figures) {
+        const double frames = std::max(figures.frames, 1);
+        table.Show(name + ": faces in each frame, by the still search", figures.stillFaces / frames);
+        table.Show("    by video", figures.videoFaces / frames);
+    };
+    ReportMisses(table, "clips, % of a still search's faces missed (goal 0.5)", asTheyAre, 1.1);
+    show("  as they are", asTheyAre);
+    ReportMisses(table, "  in 640 x 480, at " + std::to_string(kPlacements.size()) + " placements", in640x480, 3.4);
+    show("  in 640 x 480", in640x480);
+    ReportMisses(table, "  in 1280 x 720, at " + std::to_string(k1280x720Placements) + " placements", in1280x720, 1.1);
+    show("  in 1280 x 720", in1280x720);
+    ReportMisses(table, "  panned in 640 x 480", panned, 3);
+    for (const auto& [name, clip] : clips) {
+        const auto limit = limits.find(name);
+        if (limit == limits.end()) throw std::runtime_error("no limits for the clip " + name);
+        const ClipLimits& of = limit->second;
+        ReportMisses(table, "  " + name + ", % missed: as it is", clip.asItIs, of.asItIs);
+        ReportMisses(table, "    in 640 x 480", AllPlacements(clip.in640x480), of.in640x480);
+        ReportMisses(table, "      at the worst placement", WorstPlacement(clip.in640x480), of.worstPlacement640x480);
+        ReportMisses(table, "    in 1280 x 720", AllPlacements(clip.in1280x720), of.in1280x720);
+        ReportMisses(table, "      at the worst placement", WorstPlacement(clip.in1280x720), of.worstPlacement1280x720);
+        ReportMisses(table, "    panned", clip.panned, of.panned);
+    }
+}
+
+struct MovingStillLimits {
+    double misses;
+    std::array<double, kYawBandNames.size()> byYawBand;
+    std::array<double, kRollOffsets.size()> byRoll;
+    double videoFinds, stillFinds, framesToFirst, idChanges, boxesOff;
+};
+
+void ReportMovingStillMisses(const std::array<MovingStillMisses, kHardships.size()>& hardships, Table& table) {
+    // In the order of kHardships.
+    constexpr std::array<MovingStillLimits, kHardships.size()> limits = {{
+        {9.1, {4.8, 2.7, 35.1}, {10.8, 4.4, 12.4}, 80, 70.5, 8.9, 0.25, 1.7},
+        {11.4, {1.3, 5.7, 48.5}, {12.1, 9.9, 12.5}, 75.5, 71.5, 11.7, 0.25, 4.4},
+        {15.3, {2.8, 2.7, 57.5}, {7.8, 18.5, 19.1}, 73.5, 57.5, 9.9, 0.45, 2},
+        {8.7, {0.6, 5, 37.8}, {9.8, 6.9, 9.6}, 74.5, 71, 9.6, 0.35, 2.5},
+    }};
+    for (size_t i = 0; i < kHardships.size(); ++i) {
+        const MovingStillMisses& figures = hardships[i];
+        const MovingStillLimits& limit = limits[i];
+        ReportMisses(table,
+                     "moving stills, " + std::string(NameOf(kHardships[i])) + ": % of still's finds missed (goal 0.5)",
+                     figures.all, limit.misses);
+        for (size_t band = 0; band < kYawBandNames.size(); ++band) {
+            ReportMisses(table, std::string("    ") + kYawBandNames[band], figures.byYawBand[band],
+                         limit.byYawBand[band]);
+        }
+        for (size_t roll = 0; roll < kRollOffsets.size(); ++roll) {
+            ReportMisses(table, "    rolled by " + std::to_string(kRollOffsets[roll]) + " and swaying",
+                         figures.byRoll[roll], limit.byRoll[roll]);
+        }
+        table.AtLeast("  % of frames in which video finds the face", figures.all.videoFinds.percent(),
+                      limit.videoFinds);
+        table.AtLeast("    the still search", figures.all.stillFinds.percent(), limit.stillFinds);
+        table.AtMost("  frames until video first finds the face", figures.all.framesToFirstFound(),
+                     limit.framesToFirst);
+        table.AtMost("  id changes for each face", figures.all.idChangesPerRun(), limit.idChanges);
+        table.AtMost("  % of frames with a box off the face (goal 0.1)", figures.all.boxesOff.percent(),
+                     limit.boxesOff);
+    }
+}
+
+void ReportVideoMisses(const Material& material, const std::filesystem::path& folder, Table& table) {
+    ReportClipMisses(MeasureClipMisses(folder / "clips", material), table);
+    ReportMovingStillMisses(MeasureMovingStillMisses(material), table);
+}
+
 }  // namespace
 }  // namespace report
 
 int main(int argc, char** argv) {
-    if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: detection_report CORPUS [FOLDER_FOR_FAILED_PICTURES]\n");
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    // The video figures alone, for those who work on video.
+    const auto videosOnly = std::ranges::find(arguments, "--videos-only");
+    const bool onlyVideos = videosOnly != arguments.end();
+    if (onlyVideos) arguments.erase(videosOnly);
+    if (arguments.size() != 1 && arguments.size() != 2) {
+        std::fprintf(stderr, "usage: detection_report CORPUS [FOLDER_FOR_FAILED_PICTURES] [--videos-only]\n");
         return 2;
     }
     try {
-        const report::Material material = report::LoadMaterial(argv[1], argc == 3 ? argv[2] : "");
+        const report::Material material = report::LoadMaterial(arguments[0], arguments.size() == 2 ? arguments[1] : "");
         report::Table table;
-        report::ReportStills(material, table);
-        report::ReportVideos(material, argv[1], table);
+        if (!onlyVideos) report::ReportStills(material, table);
+        report::ReportVideos(material, arguments[0], table);
+        report::ReportVideoMisses(material, arguments[0], table);
         return table.passed() ? 0 : 1;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "detection_report: %s\n", error.what());

@@ -1,13 +1,10 @@
 #include "videos.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <set>
 
+#include "clip_decoding.h"
 #include "photo/engine.h"
 
 namespace report {
@@ -42,28 +39,6 @@ VideoFigures FollowStill(const corpus::Face& face, const photo::Picture& backgro
     }
     figures.facesWithOneId.Add(ids.size() == 1);
     return figures;
-}
-
-std::vector<photo::Picture> Decode(const std::filesystem::path& clip) {
-    // mkdtemp turns the six X into a name of its own.
-    std::string folder = (std::filesystem::temp_directory_path() / "detection_report.XXXXXX").string();
-    if (mkdtemp(folder.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
-    const std::string input = "file:" + clip.string();
-    const std::string output = folder + "/%d.png";
-    const char* arguments[] = {"ffmpeg", "-nostdin", "-v", "error", "-i", input.c_str(), output.c_str(), nullptr};
-    pid_t child = 0;
-    int status = 0;
-    const bool ran =
-        posix_spawnp(&child, arguments[0], nullptr, nullptr, const_cast<char**>(arguments), environ) == 0 &&
-        waitpid(child, &status, 0) == child && status == 0;
-
-    std::vector<photo::Picture> frames;
-    for (std::string file; std::filesystem::exists(file = folder + "/" + std::to_string(frames.size() + 1) + ".png");) {
-        frames.push_back(photo::Load(file));
-    }
-    std::filesystem::remove_all(folder);
-    if (!ran || frames.empty()) throw std::runtime_error("ffmpeg cannot decode " + clip.string());
-    return frames;
 }
 
 // The clips have no labels: a clip has as many faces as the engine finds in most of its frames, and at least one.
