@@ -1,3 +1,5 @@
+#include <set>
+
 #include "facedetect/image/skin_map.h"
 #include "facedetect/search/clustering.h"
 #include "facedetect/search/ladder_scan.h"
@@ -144,6 +146,24 @@ TEST(ToneChoice, FollowsTheFacesThenHoldsThenStepsThroughTheAlternatives) {
         choice.TryNextAlternative(stats);
         EXPECT_EQ(std::pair(stats.toneCurve, stats.skinSelector), step);
     }
+}
+
+// The engine's schedule of 21 poses takes three rounds of the alternatives: without a new start in each turn, each
+// pose would meet one alternative only.
+TEST(ToneChoice, EveryPoseOfTheScheduleMeetsEveryAlternative) {
+    constexpr size_t kPoses = 21;
+    constexpr int kTurns = 7;
+    ToneChoice choice;
+    FdFrameStats stats{.frameLumaMid = 50};
+    std::array<std::set<std::pair<uint32_t, SkinTest>>, kPoses> met;
+    for (int turn = 0; turn < kTurns; ++turn) {
+        for (size_t pose = 0; pose < kPoses; ++pose) {
+            if (pose == 0) choice.BeginTurn();
+            choice.TryNextAlternative(stats);
+            met[pose].emplace(stats.toneCurve, stats.skinSelector);
+        }
+    }
+    for (size_t pose = 0; pose < kPoses; ++pose) EXPECT_EQ(met[pose].size(), 4u) << pose;
 }
 
 TEST(Clustering, AveragesLikeDetectionsAndPrefersFrontalOnes) {

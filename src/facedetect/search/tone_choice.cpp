@@ -14,6 +14,17 @@ constexpr int32_t kLeastLumaForStrictSkin = 16;
 constexpr int32_t kLeastLumaForModerateSkin = 8;
 constexpr int32_t kCyclesToHold = 2;
 
+// What a video without faces tries, one in each cycle.
+constexpr struct {
+    uint32_t toneCurve;
+    SkinTest skinSelector;
+} kAlternatives[] = {
+    {kNoToneCurve, SkinTest::kStrict},   {kNoToneCurve, SkinTest::kModerate}, {kNoToneCurve, SkinTest::kStrict},
+    {kNoToneCurve, SkinTest::kModerate}, {kNoToneCurve, SkinTest::kStrict},   {kBrightCurve, SkinTest::kModerate},
+    {kBrightCurve, SkinTest::kNone},
+};
+constexpr uint32_t kAlternativeCount = std::size(kAlternatives);
+
 }  // namespace
 
 void ToneChoice::Vote(const FaceStatistics& face, bool hasSkinMap) {
@@ -67,20 +78,21 @@ void ToneChoice::TryNextAlternative(FdFrameStats& stats) {
     stats.skinSelector = choice.skinSelector;
 }
 
+void ToneChoice::BeginTurn() {
+    // Each turn starts one alternative further on, so that every pose meets every alternative.
+    turns_ = (turns_ + 1) % kAlternativeCount;
+    toneCycle_ = turns_;
+}
+
 ToneChoice::Choice ToneChoice::NextAlternative(int32_t frameLumaMid) {
-    using enum SkinTest;
-    static constexpr Choice kAlternatives[] = {
-        {kNoToneCurve, kStrict}, {kNoToneCurve, kModerate}, {kNoToneCurve, kStrict}, {kNoToneCurve, kModerate},
-        {kNoToneCurve, kStrict}, {kBrightCurve, kModerate}, {kBrightCurve, kNone},
-    };
     if (cyclesToHold_ > 0) {
         --cyclesToHold_;
         return held_;
     }
-    if (frameLumaMid < kDarkLuma) return {ToneCurveFor(frameLumaMid, false, kNoToneCurve), kNone};
-    const Choice choice = kAlternatives[toneCycle_];
-    toneCycle_ = (toneCycle_ + 1) % std::size(kAlternatives);
-    return choice;
+    if (frameLumaMid < kDarkLuma) return {ToneCurveFor(frameLumaMid, false, kNoToneCurve), SkinTest::kNone};
+    const auto [toneCurve, skinSelector] = kAlternatives[toneCycle_];
+    toneCycle_ = (toneCycle_ + 1) % kAlternativeCount;
+    return {toneCurve, skinSelector};
 }
 
 }  // namespace zel::facedetect

@@ -20,6 +20,9 @@ public:
     void FollowVotes(FdFrameStats& stats) const;
     void RestartAlternatives() { toneCycle_ = 0; }
     void TryNextAlternative(FdFrameStats& stats);
+    // At the first pose of each turn of the roll schedule. A schedule may take a whole number of rounds of the
+    // alternatives, and would then meet each pose with the same one in every turn.
+    void BeginTurn();
     // At the end of each frame.
     void ClearVotes() { votes_ = {}; }
 
@@ -44,6 +47,7 @@ private:
     Choice held_;
     int32_t cyclesToHold_ = 0;
     uint32_t toneCycle_ = 0;
+    uint32_t turns_ = 0;
 };
 
 }  // namespace zel::facedetect

@@ -1,6 +1,8 @@
 #include "facedetect/tracking/tracking_pass.h"
 
 #include <cstdlib>
+#include <optional>
+#include <span>
 
 #include "common/trigonometry.h"
 #include "facedetect/faces/add_face.h"
@@ -112,6 +114,46 @@ void MeasureExternalFace(FrameSet& frame, FdFace& face) {
     frame.frameStats.varianceShift = VarianceShiftFor(face.statistics.lumaHigh);
 }
 
+// Searches a crop that `roll` turns upright, until an attempt finds the face. Nothing when none does; else whether a
+// new record has taken the place of `face`, which is then gone. A crop turned away from the face's roll measures it.
+std::optional<bool> SearchCrop(FdContext& context, FdFace& face, const Rect& square, int32_t roll,
+                               std::span<const TrackAttempt> attempts) {
+    FrameSet& frame = context.images.current;
+    const TrackCrop trackCrop(square, roll);
+    const Result<FaceCrop> crop = FaceCrop::Create(context.heap, {kCropSide, kCropSide});
+    if (!crop.ok()) return std::nullopt;
+    FdRotateCrop(frame.workImage.view().luma, crop->pixels(), trackCrop.placement());
+    WindowContext windows = context.NewWindowContext(frame.frameStats);
+    windows.varianceShift = VarianceShiftFor(face.statistics.lumaHigh);
+    crop->Integrate(ToneCurveFor(crop->MiddleLuma(), face.statistics.unevenLight, frame.frameStats.toneCurve), windows);
+
+    const bool turned = roll != face.roll;
+    for (const TrackAttempt& attempt : attempts) {
+        const std::optional<Responses> responses = FdTrackSearch(windows, trackCrop.searchBox(), attempt);
+        if (!responses || FdAddFace(context, frame, trackCrop.ToImage(*responses, attempt)) != ZEL_OK) continue;
+        face.poseClass = attempt.poseClass;
+        FdFace* const survivor = FdMergeFace(context.faces, face, context.settings);
+        if (survivor && turned) survivor->roll = roll;
+        return survivor && survivor != &face;
+    }
+    return std::nullopt;
+}
+
+// A turned head has models at right angles only, and its roll is not measured by eyes. Once it has tilted away from
+// the roll at which it was found, only crops turned by the neighbouring rolls show it at a roll that it has a model
+// for.
+std::optional<bool> SearchTurnedHead(FdContext& context, FdFace& face, const Rect& square, int32_t step) {
+    if (face.yaw == 0) return std::nullopt;
+    const TrackAttempt ownPose{face.poseClass, {.yaw = face.yaw}, step};
+    const RingNeighbours rolls = *NeighbouringRolls(0);
+    for (const int32_t turn : {rolls.previous, rolls.next}) {
+        const int32_t roll = WrapDegrees(face.roll + turn);
+        if (const std::optional<bool> replaced = SearchCrop(context, face, square, roll, {&ownPose, 1}))
+            return replaced;
+    }
+    return std::nullopt;
+}
+
 // True when a new record has taken the place of `face`, which is then gone.
 bool Track(FdContext& context, FdFace& face) {
     FrameSet& frame = context.images.current;
@@ -119,23 +161,11 @@ bool Track(FdContext& context, FdFace& face) {
 
     const Size workSize = context.geometry.workSize;
     const Rect square = RestoreCutSquare(face.box, context.takenRegion(), workSize);
-    const TrackCrop trackCrop(square, face.roll);
-    const Result<FaceCrop> crop = FaceCrop::Create(context.heap, {kCropSide, kCropSide});
-    if (!crop.ok()) return false;
-    FdRotateCrop(frame.workImage.view().luma, crop->pixels(), trackCrop.placement());
-    WindowContext windows = context.NewWindowContext(frame.frameStats);
-    windows.varianceShift = VarianceShiftFor(face.statistics.lumaHigh);
-    crop->Integrate(ToneCurveFor(crop->MiddleLuma(), face.statistics.unevenLight, frame.frameStats.toneCurve), windows);
-
-    const PoseClass visibleHalf = VisibleHalf(square, face.roll, workSize);
-    for (const TrackAttempt& attempt : PlanAttempts(face, visibleHalf, context.call.steps.trackStep)) {
-        const std::optional<Responses> responses = FdTrackSearch(windows, trackCrop.searchBox(), attempt);
-        if (!responses || FdAddFace(context, frame, trackCrop.ToImage(*responses, attempt)) != ZEL_OK) continue;
-        face.poseClass = attempt.poseClass;
-        const FdFace* survivor = FdMergeFace(context.faces, face, context.settings);
-        return survivor && survivor != &face;
-    }
-    return false;
+    const int32_t step = context.call.steps.trackStep;
+    const TrackAttempts attempts = PlanAttempts(face, VisibleHalf(square, face.roll, workSize), step);
+    std::optional<bool> replaced = SearchCrop(context, face, square, face.roll, attempts);
+    if (!replaced) replaced = SearchTurnedHead(context, face, square, step);
+    return replaced.value_or(false);
 }
 
 }  // namespace

@@ -126,6 +126,7 @@ private:
                 choice.FollowVotes(stats);
                 if (mayStep) choice.RestartAlternatives();
             } else if (mayStep) {
+                if (cycle_.scheduleIndex == 0) choice.BeginTurn();
                 choice.TryNextAlternative(stats);
             }
         }
