@@ -159,10 +159,10 @@ struct MovingStillLimits {
 void ReportMovingStillMisses(const std::array<MovingStillMisses, kHardships.size()>& hardships, Table& table) {
     // In the order of kHardships.
     constexpr std::array<MovingStillLimits, kHardships.size()> limits = {{
-        {9.1, {4.8, 2.7, 35.1}, {10.8, 4.4, 12.4}, 80, 70.5, 8.9, 0.25, 1.7},
-        {11.4, {1.3, 5.7, 48.5}, {12.1, 9.9, 12.5}, 75.5, 71.5, 11.7, 0.25, 4.4},
-        {15.3, {2.8, 2.7, 57.5}, {7.8, 18.5, 19.1}, 73.5, 57.5, 9.9, 0.45, 2},
-        {8.7, {0.6, 5, 37.8}, {9.8, 6.9, 9.6}, 74.5, 71, 9.6, 0.35, 2.5},
+        {4.1, {4, 2.6, 7.8}, {2.4, 0.8, 9.8}, 88.7, 70.8, 8.8, 0.2, 1.2},
+        {5.7, {1.2, 5.2, 18.2}, {3.8, 5.5, 7.5}, 85.9, 71.7, 11.5, 0.2, 2.3},
+        {2.2, {2.8, 1.5, 2.3}, {2, 4.1, 0.8}, 91.5, 58, 9.9, 0.2, 1.6},
+        {4.5, {0.5, 4.6, 15.5}, {3.5, 5.4, 4.4}, 83.9, 71, 9.5, 0.2, 1.5},
     }};
     for (size_t i = 0; i < kHardships.size(); ++i) {
         const MovingStillMisses& figures = hardships[i];
