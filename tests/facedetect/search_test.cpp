@@ -158,12 +158,20 @@ TEST(ToneChoice, EveryPoseOfTheScheduleMeetsEveryAlternative) {
     std::array<std::set<std::pair<uint32_t, SkinTest>>, kPoses> met;
     for (int turn = 0; turn < kTurns; ++turn) {
         for (size_t pose = 0; pose < kPoses; ++pose) {
-            if (pose == 0) choice.BeginTurn();
+            if (pose == 0) choice.BeginTurn(kPoses);
             choice.TryNextAlternative(stats);
             met[pose].emplace(stats.toneCurve, stats.skinSelector);
         }
     }
     for (size_t pose = 0; pose < kPoses; ++pose) EXPECT_EQ(met[pose].size(), 4u) << pose;
+
+    // A schedule of one pose meets them all by itself, and a restart still begins at the strict test.
+    ToneChoice single;
+    single.TryNextAlternative(stats);
+    single.RestartAlternatives();
+    single.BeginTurn(1);
+    single.TryNextAlternative(stats);
+    EXPECT_EQ(std::pair(stats.toneCurve, stats.skinSelector), std::pair(kNoToneCurve, SkinTest::kStrict));
 }
 
 TEST(Clustering, AveragesLikeDetectionsAndPrefersFrontalOnes) {

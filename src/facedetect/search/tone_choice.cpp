@@ -78,8 +78,10 @@ void ToneChoice::TryNextAlternative(FdFrameStats& stats) {
     stats.skinSelector = choice.skinSelector;
 }
 
-void ToneChoice::BeginTurn() {
-    // Each turn starts one alternative further on, so that every pose meets every alternative.
+void ToneChoice::BeginTurn(size_t scheduleLength) {
+    // A schedule of whole rounds starts each turn one alternative further on, so that every pose meets every
+    // alternative. Any other length moves on by itself, and keeps the order from the strict test on.
+    if (scheduleLength % kAlternativeCount != 0) return;
     turns_ = (turns_ + 1) % kAlternativeCount;
     toneCycle_ = turns_;
 }

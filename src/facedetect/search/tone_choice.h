@@ -1,6 +1,7 @@
 // Chooses the tone curve and the skin test of a video's next scan cycle.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "facedetect/faces/face_colour.h"
@@ -20,9 +21,9 @@ public:
     void FollowVotes(FdFrameStats& stats) const;
     void RestartAlternatives() { toneCycle_ = 0; }
     void TryNextAlternative(FdFrameStats& stats);
-    // At the first pose of each turn of the roll schedule. A schedule may take a whole number of rounds of the
-    // alternatives, and would then meet each pose with the same one in every turn.
-    void BeginTurn();
+    // As each turn of the roll schedule of `scheduleLength` poses begins. A schedule may take a whole number of rounds
+    // of the alternatives, and would then meet each pose with the same one in every turn.
+    void BeginTurn(size_t scheduleLength);
     // At the end of each frame.
     void ClearVotes() { votes_ = {}; }
 

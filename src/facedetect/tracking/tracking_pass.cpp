@@ -114,44 +114,55 @@ void MeasureExternalFace(FrameSet& frame, FdFace& face) {
     frame.frameStats.varianceShift = VarianceShiftFor(face.statistics.lumaHigh);
 }
 
-// Searches a crop that `roll` turns upright, until an attempt finds the face. Nothing when none does; else whether a
-// new record has taken the place of `face`, which is then gone. A crop turned away from the face's roll measures it.
-std::optional<bool> SearchCrop(FdContext& context, FdFace& face, const Rect& square, int32_t roll,
-                               std::span<const TrackAttempt> attempts) {
+// What a search of one crop came to.
+enum class CropSearch {
+    kNotFound,
+    kKept,      // `face` is still the record of the face.
+    kReplaced,  // A new record has taken the place of `face`, which is then gone.
+    kNoMemory,  // Nothing was searched: the face is not sought again in this frame.
+};
+
+// Searches a crop that `roll` turns upright, until an attempt finds the face. A crop turned away from the face's roll
+// measures it, on the record that inherits the face's track.
+[[nodiscard]] CropSearch SearchCrop(FdContext& context, FdFace& face, const Rect& square, int32_t roll,
+                                    std::span<const TrackAttempt> attempts) {
     FrameSet& frame = context.images.current;
     const TrackCrop trackCrop(square, roll);
     const Result<FaceCrop> crop = FaceCrop::Create(context.heap, {kCropSide, kCropSide});
-    if (!crop.ok()) return std::nullopt;
+    if (!crop.ok()) return CropSearch::kNoMemory;
     FdRotateCrop(frame.workImage.view().luma, crop->pixels(), trackCrop.placement());
     WindowContext windows = context.NewWindowContext(frame.frameStats);
     windows.varianceShift = VarianceShiftFor(face.statistics.lumaHigh);
     crop->Integrate(ToneCurveFor(crop->MiddleLuma(), face.statistics.unevenLight, frame.frameStats.toneCurve), windows);
 
     const bool turned = roll != face.roll;
+    const auto id = face.id;
     for (const TrackAttempt& attempt : attempts) {
         const std::optional<Responses> responses = FdTrackSearch(windows, trackCrop.searchBox(), attempt);
         if (!responses || FdAddFace(context, frame, trackCrop.ToImage(*responses, attempt)) != ZEL_OK) continue;
         face.poseClass = attempt.poseClass;
         FdFace* const survivor = FdMergeFace(context.faces, face, context.settings);
-        if (survivor && turned) survivor->roll = roll;
-        return survivor && survivor != &face;
+        if (!survivor || survivor == &face) return CropSearch::kKept;
+        // Only a record that took over the track is the face at the crop's roll; a neighbour keeps its own.
+        if (turned && survivor->id == id) survivor->roll = roll;
+        return CropSearch::kReplaced;
     }
-    return std::nullopt;
+    return CropSearch::kNotFound;
 }
 
 // A turned head has models at right angles only, and its roll is not measured by eyes. Once it has tilted away from
 // the roll at which it was found, only crops turned by the neighbouring rolls show it at a roll that it has a model
 // for.
-std::optional<bool> SearchTurnedHead(FdContext& context, FdFace& face, const Rect& square, int32_t step) {
-    if (face.yaw == 0) return std::nullopt;
+[[nodiscard]] CropSearch SearchTurnedHead(FdContext& context, FdFace& face, const Rect& square, int32_t step) {
+    if (face.yaw == 0) return CropSearch::kNotFound;
     const TrackAttempt ownPose{face.poseClass, {.yaw = face.yaw}, step};
     const RingNeighbours rolls = *NeighbouringRolls(0);
     for (const int32_t turn : {rolls.previous, rolls.next}) {
         const int32_t roll = WrapDegrees(face.roll + turn);
-        if (const std::optional<bool> replaced = SearchCrop(context, face, square, roll, {&ownPose, 1}))
-            return replaced;
+        const CropSearch search = SearchCrop(context, face, square, roll, {&ownPose, 1});
+        if (search != CropSearch::kNotFound) return search;
     }
-    return std::nullopt;
+    return CropSearch::kNotFound;
 }
 
 // True when a new record has taken the place of `face`, which is then gone.
@@ -163,9 +174,9 @@ bool Track(FdContext& context, FdFace& face) {
     const Rect square = RestoreCutSquare(face.box, context.takenRegion(), workSize);
     const int32_t step = context.call.steps.trackStep;
     const TrackAttempts attempts = PlanAttempts(face, VisibleHalf(square, face.roll, workSize), step);
-    std::optional<bool> replaced = SearchCrop(context, face, square, face.roll, attempts);
-    if (!replaced) replaced = SearchTurnedHead(context, face, square, step);
-    return replaced.value_or(false);
+    CropSearch search = SearchCrop(context, face, square, face.roll, attempts);
+    if (search == CropSearch::kNotFound) search = SearchTurnedHead(context, face, square, step);
+    return search == CropSearch::kReplaced;
 }
 
 }  // namespace

@@ -126,7 +126,7 @@ private:
                 choice.FollowVotes(stats);
                 if (mayStep) choice.RestartAlternatives();
             } else if (mayStep) {
-                if (cycle_.scheduleIndex == 0) choice.BeginTurn();
+                if (cycle_.scheduleIndex == 0) choice.BeginTurn(context_.rollSchedule.span().size());
                 choice.TryNextAlternative(stats);
             }
         }
