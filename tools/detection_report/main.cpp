@@ -124,17 +124,19 @@ void ReportClipMisses(const std::map<std::string, ClipMisses>& clips, Table& tab
         in1280x720 += AllPlacements(clip.in1280x720);
         panned += clip.panned;
     }
-    const auto show = [&](const std::string& name, const MissFigures& figures) {
+    // What the misses are counted of: a still search that found less would make video look better.
+    const auto show = [&](const std::string& name, const MissFigures& figures, double leastStillFaces) {
         const double frames = std::max(figures.frames, 1);
-        table.Show(name + ": faces in each frame, by the still search", figures.stillFaces / frames);
+        table.AtLeast(name + ": faces in each frame, by the still search", figures.stillFaces / frames,
+                      leastStillFaces);
         table.Show("    by video", figures.videoFaces / frames);
     };
     ReportMisses(table, "clips, % of a still search's faces missed (goal 0.5)", asTheyAre, 1.1);
-    show("  as they are", asTheyAre);
+    show("  as they are", asTheyAre, 1.2);
     ReportMisses(table, "  in 640 x 480, at " + std::to_string(kPlacements.size()) + " placements", in640x480, 3.4);
-    show("  in 640 x 480", in640x480);
+    show("  in 640 x 480", in640x480, 0.95);
     ReportMisses(table, "  in 1280 x 720, at " + std::to_string(k1280x720Placements) + " placements", in1280x720, 1.1);
-    show("  in 1280 x 720", in1280x720);
+    show("  in 1280 x 720", in1280x720, 1);
     ReportMisses(table, "  panned in 640 x 480", panned, 3);
     for (const auto& [name, clip] : clips) {
         const auto limit = limits.find(name);
