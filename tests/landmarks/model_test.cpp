@@ -116,13 +116,19 @@ struct WriterRules {
 // The shipped model is the one that the tree's trainer writes: it carries the trainer's stamp, and holds nothing
 // that the trainer cannot write. When this fails, train again with the command of docs/models.md.
 // The model that came with the library before its trainer existed, by its SHA-256. No training has yet beaten it on
-// every figure, so it still ships; it is the one file that may lack the stamp, and the check says so by skipping.
+// every figure, so it still ships; it is the one file that may lack the stamp, and the check says so by skipping. It
+// was last held against the model of the trainer of this digest: once anything that the trainer is built from
+// changes, train it again and judge its model (docs/models.md) before this digest may follow.
 constexpr std::string_view kModelBeforeItsTrainer = "a51b3c1d2bf8c31ba337d28c0d75ab0389ecd311cf3efae597b226a1d30f5d65";
+constexpr std::string_view kTrainerLastJudged = "b8d206b1116f8259065153eabf3e650c0d2891e52993ad0fa88de946a982be4b";
 
 TEST(Model, IsWhatTheTreesTrainerWrites) {
     const std::span<const uint8_t> file = LandmarkModelFile();
-    if (file.size() == sizeof(Model) && std::string_view(ZEL_LANDMARK_MODEL_DIGEST) == kModelBeforeItsTrainer)
+    if (file.size() == sizeof(Model) && std::string_view(ZEL_LANDMARK_MODEL_DIGEST) == kModelBeforeItsTrainer) {
+        ASSERT_EQ(std::string_view(ZEL_LANDMARK_TRAINER_DIGEST), kTrainerLastJudged)
+            << "the landmark trainer has changed since the shipped model was last held against its model";
         GTEST_SKIP() << "the shipped model predates its trainer, which does not yet beat it on every figure";
+    }
     test::ExpectTrainersStamp(file, sizeof(Model), {kModelStampMagic.data(), kModelStampMagic.size()},
                               ZEL_LANDMARK_TRAINER_DIGEST);
 
