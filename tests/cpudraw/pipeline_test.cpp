@@ -145,11 +145,27 @@ enum class Negative {
     kRefused,      // A blur kernel that no frame holds, refused before the frame is touched.
 };
 
+using WildSetter = void (*)(CorrectionParams& params, SmoothingToningTuning& tuning, double value);
+
+// Sets one field of the parameters, of their skin tone model, or of the skin passes' tuning.
+template <double CorrectionParams::*kField>
+void SetParameter(CorrectionParams& params, SmoothingToningTuning&, double value) {
+    params.*kField = value;
+}
+template <double SkinToneModel::*kField>
+void SetToneModel(CorrectionParams& params, SmoothingToningTuning&, double value) {
+    params.skinTone.*kField = value;
+}
+template <float SmoothingToningTuning::*kKey>
+void SetTuning(CorrectionParams&, SmoothingToningTuning& tuning, double value) {
+    tuning.*kKey = static_cast<float>(value);
+}
+
 // One value that the analysis or the tuning may give out of range: of the parameters, or a key of the skin passes'
 // tuning.
 struct WildValue {
     const char* name;
-    void (*put)(CorrectionParams& params, SmoothingToningTuning& tuning, double value);
+    WildSetter put;
     Negative negative;
     // What a huge value is drawn as: the picture of the value past which nothing changes, and which the plain value
     // does not reach; or none, for one that is refused.
@@ -158,66 +174,34 @@ struct WildValue {
 
 const WildValue kWildValues[] = {
     // Full detail at every level: the smallest share of it kept, at the top level, is 0.02.
-    {"face details", [](CorrectionParams& params, SmoothingToningTuning&, double value) { params.faceDetails = value; },
-     Negative::kAsZero, 50},
-    {"image details",
-     [](CorrectionParams& params, SmoothingToningTuning&, double value) { params.imageDetails = value; },
-     Negative::kAsZero, 1},
+    {"face details", SetParameter<&CorrectionParams::faceDetails>, Negative::kAsZero, 50},
+    {"image details", SetParameter<&CorrectionParams::imageDetails>, Negative::kAsZero, 1},
     // Full strength from the lowest level on, a third of which smooths the background.
-    {"toning weight",
-     [](CorrectionParams& params, SmoothingToningTuning&, double value) { params.skinTone.toningWeight = value; },
-     Negative::kAsZero, 3 * 255},
+    {"toning weight", SetToneModel<&SkinToneModel::toningWeight>, Negative::kAsZero, 3 * 255},
     // Every luma below the floor.
-    {"luma floor",
-     [](CorrectionParams& params, SmoothingToningTuning&, double value) { params.skinTone.lumaFloor = value; },
-     Negative::kAsZero, 255},
+    {"luma floor", SetToneModel<&SkinToneModel::lumaFloor>, Negative::kAsZero, 255},
     // Every colour close to skin, as far as the fixed point reaches.
-    {"spread limit",
-     [](CorrectionParams& params, SmoothingToningTuning&, double value) { params.skinTone.spreadLimit = value; },
-     Negative::kAsZero, 1 << 23},
+    {"spread limit", SetToneModel<&SkinToneModel::spreadLimit>, Negative::kAsZero, 1 << 23},
     // A chroma limit far past every chroma distance.
-    {"tone offset",
-     [](CorrectionParams& params, SmoothingToningTuning&, double value) { params.skinTone.toneOffset = value; },
-     Negative::kAsMagnitude, 1 << 20},
+    {"tone offset", SetToneModel<&SkinToneModel::toneOffset>, Negative::kAsMagnitude, 1 << 20},
     // Far from skin, whatever the colour.
     {"luma on the first axis",
      [](CorrectionParams& params, SmoothingToningTuning&, double value) { params.skinTone.axes[0][0] = value; },
      Negative::kAsItsOwn, 1000},
-    {"mean on the second axis",
-     [](CorrectionParams& params, SmoothingToningTuning&, double value) { params.skinTone.meanOnAxis1 = value; },
-     Negative::kAsItsOwn, 1000},
-    {"small blur weight",
-     [](CorrectionParams&, SmoothingToningTuning& tuning, double value) {
-         tuning.Smoothing_Still_Sharpening_BlurYsmall_Weight = static_cast<float>(value);
-     },
+    {"mean on the second axis", SetToneModel<&SkinToneModel::meanOnAxis1>, Negative::kAsItsOwn, 1000},
+    {"small blur weight", SetTuning<&SmoothingToningTuning::Smoothing_Still_Sharpening_BlurYsmall_Weight>,
      Negative::kRefused, std::nullopt},
-    {"medium blur weight",
-     [](CorrectionParams&, SmoothingToningTuning& tuning, double value) {
-         tuning.Smoothing_Still_Sharpening_BlurYmedium_Weight = static_cast<float>(value);
-     },
+    {"medium blur weight", SetTuning<&SmoothingToningTuning::Smoothing_Still_Sharpening_BlurYmedium_Weight>,
      Negative::kRefused, std::nullopt},
-    {"chroma blur weight",
-     [](CorrectionParams&, SmoothingToningTuning& tuning, double value) {
-         tuning.Smoothing_Still_Sharpening_BlurUV_Weight = static_cast<float>(value);
-     },
+    {"chroma blur weight", SetTuning<&SmoothingToningTuning::Smoothing_Still_Sharpening_BlurUV_Weight>,
      Negative::kRefused, std::nullopt},
-    {"guided kernel weight",
-     [](CorrectionParams&, SmoothingToningTuning& tuning, double value) {
-         tuning.Smoothing_Still_GuidedFiltering_Kernel_Weight = static_cast<float>(value);
-     },
+    {"guided kernel weight", SetTuning<&SmoothingToningTuning::Smoothing_Still_GuidedFiltering_Kernel_Weight>,
      Negative::kAsZero, std::nullopt},
     // Far past the variance of any picture, as far as the fixed point reaches: the base is the mean.
-    {"guided epsilon",
-     [](CorrectionParams&, SmoothingToningTuning& tuning, double value) {
-         tuning.Smoothing_Still_GuidedFiltering_Epsilon = static_cast<float>(value);
-     },
-     Negative::kAsZero, 130},
+    {"guided epsilon", SetTuning<&SmoothingToningTuning::Smoothing_Still_GuidedFiltering_Epsilon>, Negative::kAsZero,
+     130},
     // The largest gain that the shading keeps.
-    {"3D look gain",
-     [](CorrectionParams&, SmoothingToningTuning& tuning, double value) {
-         tuning.Still_Sharpening_Details_Max_3DLook = static_cast<float>(value);
-     },
-     Negative::kAsItsOwn, 512},
+    {"3D look gain", SetTuning<&SmoothingToningTuning::Still_Sharpening_Details_Max_3DLook>, Negative::kAsItsOwn, 512},
     // Sends every chroma that it moves to an end of the range.
     {"toning saturation",
      [](CorrectionParams&, SmoothingToningTuning& tuning, double value) {
